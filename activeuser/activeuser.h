@@ -1,0 +1,54 @@
+#pragma once
+// Which Steam account is signed in for the current user: the number the Steam
+// client keeps in the current user's registry. Reads one value, writes nothing.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "identity/identity.h"
+
+namespace vessmark {
+
+// Registry value types the lookup tells apart (the Win32 REG_* numbers).
+inline constexpr std::uint32_t kRegNone = 0;
+inline constexpr std::uint32_t kRegSz = 1;
+inline constexpr std::uint32_t kRegBinary = 3;
+inline constexpr std::uint32_t kRegDword = 4;
+inline constexpr std::uint32_t kRegDwordBigEndian = 5;
+inline constexpr std::uint32_t kRegQword = 11;
+
+// Access rights: query values only, and the 64-bit view of the registry.
+inline constexpr std::uint32_t kKeyQueryValue = 0x0001;
+inline constexpr std::uint32_t kKeyWow64_64Key = 0x0100;
+inline constexpr std::uint32_t kActiveUserAccess = kKeyQueryValue | kKeyWow64_64Key;
+
+inline constexpr std::wstring_view kActiveProcessKey = L"SOFTWARE\\Valve\\Steam\\ActiveProcess";
+inline constexpr std::wstring_view kActiveUserValue = L"ActiveUser";
+
+// The few registry operations the lookup needs, on keys under HKEY_CURRENT_USER.
+// One accessor serves one lookup; destroying it closes whatever key it opened.
+class RegistryAccessor {
+public:
+    virtual ~RegistryAccessor() = default;
+    // Opens an existing key (never creates one). False when it cannot be opened.
+    virtual bool OpenKey(std::wstring_view path, std::uint32_t access) = 0;
+    // Reads a value of at most buffer.size() bytes into buffer and reports its type.
+    // False when no key is open, the value is missing or larger, or the read is refused.
+    virtual bool QueryValue(std::wstring_view name, std::array<std::uint8_t, 4>& buffer,
+                            std::uint32_t& type) = 0;
+};
+
+using RegistryAccessorFactory = std::function<std::unique_ptr<RegistryAccessor>()>;
+
+// Reads HKCU\SOFTWARE\Valve\Steam\ActiveProcess\ActiveUser (REG_DWORD).
+// Throws ERegistryException "Failed to get data for 'ActiveUser'" when it cannot be
+// read, "Invalid data type for 'ActiveUser'" when it is not a REG_DWORD.
+AccountNumber ReadActiveUser(const RegistryAccessorFactory& make_accessor);
+
+// The lookup against this computer's registry (Windows only).
+AccountNumber ReadActiveUser();
+
+}  // namespace vessmark

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "activeuser/activeuser.h"
+#include "window/refresh.h"
