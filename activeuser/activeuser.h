@@ -31,7 +31,7 @@ inline constexpr std::wstring_view kActiveUserValue = L"ActiveUser";
 // The few registry operations the lookup needs, on keys under HKEY_CURRENT_USER.
 // One accessor serves one lookup; destroying it closes whatever key it opened.
 class RegistryAccessor {
-public:
+  public:
     virtual ~RegistryAccessor() = default;
     // Opens an existing key (never creates one). False when it cannot be opened.
     virtual bool OpenKey(std::wstring_view path, std::uint32_t access) = 0;

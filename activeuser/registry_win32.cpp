@@ -13,14 +13,14 @@ bool Win32RegistryAccessor::OpenKey(std::wstring_view path, std::uint32_t access
     return static_cast<bool>(key_);
 }
 
-bool Win32RegistryAccessor::QueryValue(std::wstring_view name,
-                                       std::array<std::uint8_t, 4>& buffer, std::uint32_t& type) {
+bool Win32RegistryAccessor::QueryValue(std::wstring_view name, std::array<std::uint8_t, 4>& buffer,
+                                       std::uint32_t& type) {
     if (!key_) return false;
     const std::wstring terminated(name);
     DWORD value_type = REG_NONE;
     DWORD size = static_cast<DWORD>(buffer.size());
-    const LSTATUS status =
-        RegQueryValueExW(key_.get(), terminated.c_str(), nullptr, &value_type, buffer.data(), &size);
+    const LSTATUS status = RegQueryValueExW(key_.get(), terminated.c_str(), nullptr, &value_type,
+                                            buffer.data(), &size);
     if (status != ERROR_SUCCESS) return false;
     type = value_type;
     return true;

@@ -12,7 +12,7 @@ namespace vessmark {
 
 // Owns an open registry key and closes it when it goes.
 class unique_hkey {
-public:
+  public:
     unique_hkey() = default;
     explicit unique_hkey(HKEY key) : key_(key) {}
     unique_hkey(unique_hkey&& other) noexcept : key_(other.release()) {}
@@ -32,17 +32,17 @@ public:
     }
     explicit operator bool() const { return key_ != nullptr; }
 
-private:
+  private:
     HKEY key_ = nullptr;
 };
 
 class Win32RegistryAccessor final : public RegistryAccessor {
-public:
+  public:
     bool OpenKey(std::wstring_view path, std::uint32_t access) override;
     bool QueryValue(std::wstring_view name, std::array<std::uint8_t, 4>& buffer,
                     std::uint32_t& type) override;
 
-private:
+  private:
     unique_hkey key_;
 };
 

@@ -8,25 +8,25 @@
 namespace vessmark {
 
 class Exception : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // The registry could not give the value the program asked for.
 class ERegistryException : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 // Text that should have been a number was not one.
 class EConvertError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 // An object was not of the kind a handler expected.
 class EInvalidCast : public Exception {
-public:
+  public:
     EInvalidCast() : Exception("Invalid class typecast") {}
 };
 

@@ -27,9 +27,13 @@ std::string DecimalText(Int value) {
 
 }  // namespace
 
-std::string AccountNumberText(AccountNumber account) { return DecimalText(account); }
+std::string AccountNumberText(AccountNumber account) {
+    return DecimalText(account);
+}
 
-std::string Int64ToText(std::int64_t value) { return DecimalText(value); }
+std::string Int64ToText(std::int64_t value) {
+    return DecimalText(value);
+}
 
 std::int64_t StrToInt64(std::string_view text) {
     // Accumulate the magnitude unsigned so that INT64_MIN, whose magnitude int64 cannot

@@ -21,15 +21,42 @@ inline std::uint32_t Load32(const std::uint8_t* p) {
     return v;
 }
 
-inline std::uint32_t F(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return z ^ (x & (y ^ z)); }
-inline std::uint32_t G(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return y ^ (z & (x ^ y)); }
-inline std::uint32_t H(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return x ^ y ^ z; }
-inline std::uint32_t I(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return y ^ (x | ~z); }
+// Each step is a = b + rotl(a + f(b, c, d) + x + t, s). Only b comes from the step just
+// before, so everything that does not need b is summed first and the path through b
+// is kept as short as each round function allows.
+template <int S>
+inline void StepF(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+                  std::uint32_t x, std::uint32_t t) {
+    a += x + t;
+    a += d ^ (b & (c ^ d));
+    a = b + std::rotl(a, S);
+}
 
-template <std::uint32_t (*Fn)(std::uint32_t, std::uint32_t, std::uint32_t), int S>
-inline void Step(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
-                 std::uint32_t x, std::uint32_t t) {
-    a = b + std::rotl(a + Fn(b, c, d) + x + t, S);
+// G's two halves select disjoint bits, so they can be added instead of or-ed, and the
+// half without b is added before b is known.
+template <int S>
+inline void StepG(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+                  std::uint32_t x, std::uint32_t t) {
+    a += x + t;
+    a += c & ~d;
+    a += b & d;
+    a = b + std::rotl(a, S);
+}
+
+template <int S>
+inline void StepH(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+                  std::uint32_t x, std::uint32_t t) {
+    a += x + t;
+    a += b ^ (c ^ d);
+    a = b + std::rotl(a, S);
+}
+
+template <int S>
+inline void StepI(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+                  std::uint32_t x, std::uint32_t t) {
+    a += x + t;
+    a += c ^ (b | ~d);
+    a = b + std::rotl(a, S);
 }
 
 void Transform(std::array<std::uint32_t, 4>& state, const std::uint8_t* block) {
@@ -37,73 +64,73 @@ void Transform(std::array<std::uint32_t, 4>& state, const std::uint8_t* block) {
     for (int i = 0; i < 16; ++i) x[i] = Load32(block + 4 * i);
     std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
 
-    Step<F, 7>(a, b, c, d, x[0], 0xd76aa478);
-    Step<F, 12>(d, a, b, c, x[1], 0xe8c7b756);
-    Step<F, 17>(c, d, a, b, x[2], 0x242070db);
-    Step<F, 22>(b, c, d, a, x[3], 0xc1bdceee);
-    Step<F, 7>(a, b, c, d, x[4], 0xf57c0faf);
-    Step<F, 12>(d, a, b, c, x[5], 0x4787c62a);
-    Step<F, 17>(c, d, a, b, x[6], 0xa8304613);
-    Step<F, 22>(b, c, d, a, x[7], 0xfd469501);
-    Step<F, 7>(a, b, c, d, x[8], 0x698098d8);
-    Step<F, 12>(d, a, b, c, x[9], 0x8b44f7af);
-    Step<F, 17>(c, d, a, b, x[10], 0xffff5bb1);
-    Step<F, 22>(b, c, d, a, x[11], 0x895cd7be);
-    Step<F, 7>(a, b, c, d, x[12], 0x6b901122);
-    Step<F, 12>(d, a, b, c, x[13], 0xfd987193);
-    Step<F, 17>(c, d, a, b, x[14], 0xa679438e);
-    Step<F, 22>(b, c, d, a, x[15], 0x49b40821);
+    StepF<7>(a, b, c, d, x[0], 0xd76aa478);
+    StepF<12>(d, a, b, c, x[1], 0xe8c7b756);
+    StepF<17>(c, d, a, b, x[2], 0x242070db);
+    StepF<22>(b, c, d, a, x[3], 0xc1bdceee);
+    StepF<7>(a, b, c, d, x[4], 0xf57c0faf);
+    StepF<12>(d, a, b, c, x[5], 0x4787c62a);
+    StepF<17>(c, d, a, b, x[6], 0xa8304613);
+    StepF<22>(b, c, d, a, x[7], 0xfd469501);
+    StepF<7>(a, b, c, d, x[8], 0x698098d8);
+    StepF<12>(d, a, b, c, x[9], 0x8b44f7af);
+    StepF<17>(c, d, a, b, x[10], 0xffff5bb1);
+    StepF<22>(b, c, d, a, x[11], 0x895cd7be);
+    StepF<7>(a, b, c, d, x[12], 0x6b901122);
+    StepF<12>(d, a, b, c, x[13], 0xfd987193);
+    StepF<17>(c, d, a, b, x[14], 0xa679438e);
+    StepF<22>(b, c, d, a, x[15], 0x49b40821);
 
-    Step<G, 5>(a, b, c, d, x[1], 0xf61e2562);
-    Step<G, 9>(d, a, b, c, x[6], 0xc040b340);
-    Step<G, 14>(c, d, a, b, x[11], 0x265e5a51);
-    Step<G, 20>(b, c, d, a, x[0], 0xe9b6c7aa);
-    Step<G, 5>(a, b, c, d, x[5], 0xd62f105d);
-    Step<G, 9>(d, a, b, c, x[10], 0x02441453);
-    Step<G, 14>(c, d, a, b, x[15], 0xd8a1e681);
-    Step<G, 20>(b, c, d, a, x[4], 0xe7d3fbc8);
-    Step<G, 5>(a, b, c, d, x[9], 0x21e1cde6);
-    Step<G, 9>(d, a, b, c, x[14], 0xc33707d6);
-    Step<G, 14>(c, d, a, b, x[3], 0xf4d50d87);
-    Step<G, 20>(b, c, d, a, x[8], 0x455a14ed);
-    Step<G, 5>(a, b, c, d, x[13], 0xa9e3e905);
-    Step<G, 9>(d, a, b, c, x[2], 0xfcefa3f8);
-    Step<G, 14>(c, d, a, b, x[7], 0x676f02d9);
-    Step<G, 20>(b, c, d, a, x[12], 0x8d2a4c8a);
+    StepG<5>(a, b, c, d, x[1], 0xf61e2562);
+    StepG<9>(d, a, b, c, x[6], 0xc040b340);
+    StepG<14>(c, d, a, b, x[11], 0x265e5a51);
+    StepG<20>(b, c, d, a, x[0], 0xe9b6c7aa);
+    StepG<5>(a, b, c, d, x[5], 0xd62f105d);
+    StepG<9>(d, a, b, c, x[10], 0x02441453);
+    StepG<14>(c, d, a, b, x[15], 0xd8a1e681);
+    StepG<20>(b, c, d, a, x[4], 0xe7d3fbc8);
+    StepG<5>(a, b, c, d, x[9], 0x21e1cde6);
+    StepG<9>(d, a, b, c, x[14], 0xc33707d6);
+    StepG<14>(c, d, a, b, x[3], 0xf4d50d87);
+    StepG<20>(b, c, d, a, x[8], 0x455a14ed);
+    StepG<5>(a, b, c, d, x[13], 0xa9e3e905);
+    StepG<9>(d, a, b, c, x[2], 0xfcefa3f8);
+    StepG<14>(c, d, a, b, x[7], 0x676f02d9);
+    StepG<20>(b, c, d, a, x[12], 0x8d2a4c8a);
 
-    Step<H, 4>(a, b, c, d, x[5], 0xfffa3942);
-    Step<H, 11>(d, a, b, c, x[8], 0x8771f681);
-    Step<H, 16>(c, d, a, b, x[11], 0x6d9d6122);
-    Step<H, 23>(b, c, d, a, x[14], 0xfde5380c);
-    Step<H, 4>(a, b, c, d, x[1], 0xa4beea44);
-    Step<H, 11>(d, a, b, c, x[4], 0x4bdecfa9);
-    Step<H, 16>(c, d, a, b, x[7], 0xf6bb4b60);
-    Step<H, 23>(b, c, d, a, x[10], 0xbebfbc70);
-    Step<H, 4>(a, b, c, d, x[13], 0x289b7ec6);
-    Step<H, 11>(d, a, b, c, x[0], 0xeaa127fa);
-    Step<H, 16>(c, d, a, b, x[3], 0xd4ef3085);
-    Step<H, 23>(b, c, d, a, x[6], 0x04881d05);
-    Step<H, 4>(a, b, c, d, x[9], 0xd9d4d039);
-    Step<H, 11>(d, a, b, c, x[12], 0xe6db99e5);
-    Step<H, 16>(c, d, a, b, x[15], 0x1fa27cf8);
-    Step<H, 23>(b, c, d, a, x[2], 0xc4ac5665);
+    StepH<4>(a, b, c, d, x[5], 0xfffa3942);
+    StepH<11>(d, a, b, c, x[8], 0x8771f681);
+    StepH<16>(c, d, a, b, x[11], 0x6d9d6122);
+    StepH<23>(b, c, d, a, x[14], 0xfde5380c);
+    StepH<4>(a, b, c, d, x[1], 0xa4beea44);
+    StepH<11>(d, a, b, c, x[4], 0x4bdecfa9);
+    StepH<16>(c, d, a, b, x[7], 0xf6bb4b60);
+    StepH<23>(b, c, d, a, x[10], 0xbebfbc70);
+    StepH<4>(a, b, c, d, x[13], 0x289b7ec6);
+    StepH<11>(d, a, b, c, x[0], 0xeaa127fa);
+    StepH<16>(c, d, a, b, x[3], 0xd4ef3085);
+    StepH<23>(b, c, d, a, x[6], 0x04881d05);
+    StepH<4>(a, b, c, d, x[9], 0xd9d4d039);
+    StepH<11>(d, a, b, c, x[12], 0xe6db99e5);
+    StepH<16>(c, d, a, b, x[15], 0x1fa27cf8);
+    StepH<23>(b, c, d, a, x[2], 0xc4ac5665);
 
-    Step<I, 6>(a, b, c, d, x[0], 0xf4292244);
-    Step<I, 10>(d, a, b, c, x[7], 0x432aff97);
-    Step<I, 15>(c, d, a, b, x[14], 0xab9423a7);
-    Step<I, 21>(b, c, d, a, x[5], 0xfc93a039);
-    Step<I, 6>(a, b, c, d, x[12], 0x655b59c3);
-    Step<I, 10>(d, a, b, c, x[3], 0x8f0ccc92);
-    Step<I, 15>(c, d, a, b, x[10], 0xffeff47d);
-    Step<I, 21>(b, c, d, a, x[1], 0x85845dd1);
-    Step<I, 6>(a, b, c, d, x[8], 0x6fa87e4f);
-    Step<I, 10>(d, a, b, c, x[15], 0xfe2ce6e0);
-    Step<I, 15>(c, d, a, b, x[6], 0xa3014314);
-    Step<I, 21>(b, c, d, a, x[13], 0x4e0811a1);
-    Step<I, 6>(a, b, c, d, x[4], 0xf7537e82);
-    Step<I, 10>(d, a, b, c, x[11], 0xbd3af235);
-    Step<I, 15>(c, d, a, b, x[2], 0x2ad7d2bb);
-    Step<I, 21>(b, c, d, a, x[9], 0xeb86d391);
+    StepI<6>(a, b, c, d, x[0], 0xf4292244);
+    StepI<10>(d, a, b, c, x[7], 0x432aff97);
+    StepI<15>(c, d, a, b, x[14], 0xab9423a7);
+    StepI<21>(b, c, d, a, x[5], 0xfc93a039);
+    StepI<6>(a, b, c, d, x[12], 0x655b59c3);
+    StepI<10>(d, a, b, c, x[3], 0x8f0ccc92);
+    StepI<15>(c, d, a, b, x[10], 0xffeff47d);
+    StepI<21>(b, c, d, a, x[1], 0x85845dd1);
+    StepI<6>(a, b, c, d, x[8], 0x6fa87e4f);
+    StepI<10>(d, a, b, c, x[15], 0xfe2ce6e0);
+    StepI<15>(c, d, a, b, x[6], 0xa3014314);
+    StepI<21>(b, c, d, a, x[13], 0x4e0811a1);
+    StepI<6>(a, b, c, d, x[4], 0xf7537e82);
+    StepI<10>(d, a, b, c, x[11], 0xbd3af235);
+    StepI<15>(c, d, a, b, x[2], 0x2ad7d2bb);
+    StepI<21>(b, c, d, a, x[9], 0xeb86d391);
 
     state[0] += a;
     state[1] += b;
@@ -151,7 +178,8 @@ Md5Digest Md5::Final() {
 
     Md5Digest digest;
     for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) digest[4 * i + j] = static_cast<std::uint8_t>(state_[i] >> (8 * j));
+        for (int j = 0; j < 4; ++j)
+            digest[4 * i + j] = static_cast<std::uint8_t>(state_[i] >> (8 * j));
     }
     return digest;
 }

@@ -13,7 +13,7 @@ namespace vessmark {
 using Md5Digest = std::array<std::uint8_t, 16>;
 
 class Md5 {
-public:
+  public:
     Md5() = default;
     void Update(std::span<const std::uint8_t> data);
     void Update(std::string_view text) {
@@ -22,7 +22,7 @@ public:
     // Finishes the digest; the object must not be updated afterwards.
     Md5Digest Final();
 
-private:
+  private:
     void Blocks(const std::uint8_t* data, std::size_t count);
 
     std::array<std::uint32_t, 4> state_{0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u};

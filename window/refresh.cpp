@@ -6,7 +6,8 @@ namespace vessmark {
 
 SteamId64 CurrentSteamId64 = 0;
 
-void UpdateIdentifiers(TIdentityView& view, const std::function<AccountNumber()>& read_active_user) {
+void UpdateIdentifiers(TIdentityView& view,
+                       const std::function<AccountNumber()>& read_active_user) {
     // The read comes first: if it throws, nothing on screen has changed.
     const AccountNumber account = read_active_user();
     if (account == 0) {

@@ -16,13 +16,13 @@ enum class TIdentityField { UIDx32, UIDx64, GUID, Steam_ID };
 
 // What the refresh needs of the window, and nothing more. Texts are UTF-8.
 class TIdentityView {
-public:
+  public:
     virtual void SetFieldText(TIdentityField field, std::string_view text) = 0;
     virtual void SetLinkHint(std::string_view text) = 0;
     virtual void SetLinkCaption(std::string_view text) = 0;
     virtual void ShowLink() = 0;
 
-protected:
+  protected:
     ~TIdentityView() = default;
 };
 
