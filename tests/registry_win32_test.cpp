@@ -1,8 +1,9 @@
 // The lookup against the real registry (run under Wine in the test prefix): the test
 // writes HKCU\SOFTWARE\Valve\Steam\ActiveProcess itself and reads it back.
 
-#include <sddl.h>
 #include <windows.h>
+// sddl.h needs windows.h first.
+#include <sddl.h>
 
 #include <gtest/gtest.h>
 
