@@ -1,0 +1,419 @@
+#include "idtool/steamid.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <span>
+
+#include "identity/md5.h"
+
+namespace vessmark {
+
+namespace {
+
+constexpr std::uint64_t kMaxAccount = 0xFFFFFFFFu;
+constexpr std::uint64_t kMaxHalfAccount = 0x7FFFFFFFu;
+
+// Why a text is not an id. Each names what was expected, for the message
+// "'<input>' is not a Steam account id: <reason>".
+constexpr std::string_view kEmpty = "expected an id, found an empty text";
+constexpr std::string_view kUnknownForm =
+    "expected an account number, a SteamID64, STEAM_X:Y:Z, X:Y, [U:1:N], a profile address, "
+    "an invite code or a friend code";
+constexpr std::string_view kZeroAccount = "the account number must not be 0";
+constexpr std::string_view kNumberRange =
+    "expected an account number (1 to 4294967295) or a SteamID64 (76561197960265729 to "
+    "76561202255233023)";
+constexpr std::string_view kTrailingText = "unexpected text after the number";
+constexpr std::string_view kUniverse = "the universe must be 1 (public)";
+constexpr std::string_view kAccountType = "the account type must be 1 (individual)";
+constexpr std::string_view kInstance = "the instance must be 1 (desktop)";
+constexpr std::string_view kSteam2Shape = "expected STEAM_X:Y:Z, three numbers";
+constexpr std::string_view kSteam2X = "X must be 0 or 1";
+constexpr std::string_view kSteam2Y = "Y must be 0 or 1";
+constexpr std::string_view kSteam2Z = "Z must be at most 2147483647";
+constexpr std::string_view kShortShape = "expected X:Y, two numbers";
+constexpr std::string_view kShortX = "X must be 0 or 1";
+constexpr std::string_view kShortY = "Y must be at most 2147483647";
+constexpr std::string_view kSteam3Shape = "expected [U:1:N] or [U:1:N:1]";
+constexpr std::string_view kSteam3Type = "the account type must be U (individual)";
+constexpr std::string_view kSteam3N = "N must be at most 4294967295";
+constexpr std::string_view kAddress =
+    "expected a steamcommunity.com/profiles/, steamcommunity.com/user/ or s.team/p/ address";
+constexpr std::string_view kVanity =
+    "a /id/ address is a chosen name; resolving it needs the network, which this program "
+    "never uses";
+constexpr std::string_view kProfileId = "expected a SteamID64 after /profiles/";
+constexpr std::string_view kInviteLetter = "an invite code's letters are bcdfghjkmnpqrtvw";
+constexpr std::string_view kInviteLength = "an invite code has 1 to 8 letters";
+constexpr std::string_view kInviteLeadingB = "an invite code never starts with b";
+constexpr std::string_view kFriendLetter =
+    "a friend code's letters are A to Z without I and O, and 2 to 9";
+constexpr std::string_view kFriendCheck = "the friend code does not check out (a mistyped letter?)";
+
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+// prefix is lower case.
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (LowerAscii(text[i]) != prefix[i]) return false;
+    }
+    return true;
+}
+
+// A run of decimal digits at the front of a text. Digits past the 64-bit range are
+// still consumed, so an overlong number is reported as too big, not as junk.
+struct Digits {
+    std::uint64_t value = 0;
+    std::size_t length = 0;
+    bool overflow = false;
+};
+
+Digits ReadDigits(std::string_view text) {
+    Digits d;
+    while (d.length < text.size() && IsDigit(text[d.length])) {
+        const auto digit = static_cast<std::uint64_t>(text[d.length] - '0');
+        if (d.value > (UINT64_MAX - digit) / 10) d.overflow = true;
+        if (!d.overflow) d.value = d.value * 10 + digit;
+        ++d.length;
+    }
+    return d;
+}
+
+// Exactly fields.size() non-empty runs of digits separated by ':' and nothing else.
+bool SplitNumbers(std::string_view text, std::span<Digits> fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        fields[i] = ReadDigits(text);
+        if (fields[i].length == 0) return false;
+        text.remove_prefix(fields[i].length);
+        if (i + 1 < fields.size()) {
+            if (text.empty() || text.front() != ':') return false;
+            text.remove_prefix(1);
+        }
+    }
+    return text.empty();
+}
+
+constexpr bool Above(const Digits& d, std::uint64_t max) { return d.overflow || d.value > max; }
+
+ParsedId Account(std::uint64_t account) {
+    if (account == 0) return {0, kZeroAccount};
+    return {static_cast<AccountNumber>(account), {}};
+}
+
+// A 64-bit id is universe (8 bits), account type (4), instance (20), account number (32).
+// Values below universe 1 are not ids at all and get `below_reason`.
+ParsedId FromSteamId64(std::uint64_t id, std::string_view below_reason) {
+    if ((id >> 56) == 0) return {0, below_reason};
+    if ((id >> 56) != 1) return {0, kUniverse};
+    if (((id >> 52) & 0xF) != 1) return {0, kAccountType};
+    if (((id >> 32) & 0xFFFFF) != 1) return {0, kInstance};
+    return Account(id & kMaxAccount);
+}
+
+ParsedId FromDecimal(const Digits& d) {
+    if (d.overflow) return {0, kNumberRange};
+    if (d.value <= kMaxAccount) return Account(d.value);
+    return FromSteamId64(d.value, kNumberRange);
+}
+
+ParsedId ParseSteam2(std::string_view text) {
+    std::array<Digits, 3> f;
+    if (!SplitNumbers(text, f)) return {0, kSteam2Shape};
+    if (Above(f[0], 1)) return {0, kSteam2X};
+    if (Above(f[1], 1)) return {0, kSteam2Y};
+    if (Above(f[2], kMaxHalfAccount)) return {0, kSteam2Z};
+    return Account(f[2].value * 2 + f[1].value);
+}
+
+ParsedId ParseShortText(std::string_view text) {
+    std::array<Digits, 2> f;
+    if (!SplitNumbers(text, f)) return {0, kShortShape};
+    if (Above(f[0], 1)) return {0, kShortX};
+    if (Above(f[1], kMaxHalfAccount)) return {0, kShortY};
+    return Account(f[1].value * 2 + f[0].value);
+}
+
+// "[U:1:N]" or "[U:1:N:1]".
+ParsedId ParseSteam3(std::string_view text) {
+    if (text.size() < 4 || text.front() != '[' || text.back() != ']' || text[2] != ':') {
+        return {0, kSteam3Shape};
+    }
+    const char type = LowerAscii(text[1]);
+    if (type < 'a' || type > 'z') return {0, kSteam3Shape};
+    if (type != 'u') return {0, kSteam3Type};
+    const std::string_view numbers = text.substr(3, text.size() - 4);
+    std::array<Digits, 3> f;
+    const std::size_t colons = static_cast<std::size_t>(std::count(numbers.begin(), numbers.end(), ':'));
+    const std::size_t count = colons + 1;
+    if ((count != 2 && count != 3) || !SplitNumbers(numbers, std::span(f).first(count))) {
+        return {0, kSteam3Shape};
+    }
+    if (Above(f[0], 1) || f[0].value != 1) return {0, kUniverse};
+    if (Above(f[1], kMaxAccount)) return {0, kSteam3N};
+    if (count == 3 && (Above(f[2], 1) || f[2].value != 1)) return {0, kInstance};
+    return Account(f[1].value);
+}
+
+// Hex digits written with kInviteLetters; dashes are only for reading comfort.
+ParsedId ParseInviteCode(std::string_view code) {
+    std::uint64_t value = 0;
+    std::size_t letters = 0;
+    bool leading_zero = false;
+    for (const char c : code) {
+        if (c == '-') continue;
+        const std::size_t digit = kInviteLetters.find(LowerAscii(c));
+        if (digit == std::string_view::npos) return {0, kInviteLetter};
+        if (letters == 0) leading_zero = digit == 0;
+        value = value << 4 | digit;
+        if (++letters > 8) return {0, kInviteLength};
+    }
+    if (letters == 0) return {0, kInviteLength};
+    // The code of an account never starts with a zero digit; only 0 itself would.
+    if (leading_zero && letters > 1) return {0, kInviteLeadingB};
+    return Account(value);
+}
+
+bool IsInviteText(std::string_view text) {
+    for (const char c : text) {
+        if (c != '-' && kInviteLetters.find(LowerAscii(c)) == std::string_view::npos) return false;
+    }
+    return true;
+}
+
+constexpr std::uint64_t ByteSwap(std::uint64_t v) {
+    std::uint64_t r = 0;
+    for (int i = 0; i < 8; ++i) {
+        r = r << 8 | (v & 0xFF);
+        v >>= 8;
+    }
+    return r;
+}
+
+constexpr std::size_t kFriendCodeLength = 10;  // "XXXXX-XXXX"
+
+std::array<char, kFriendCodeLength> FriendCodeOf(AccountNumber account) {
+    const std::array<std::uint8_t, 8> check_input{
+        static_cast<std::uint8_t>(account),       static_cast<std::uint8_t>(account >> 8),
+        static_cast<std::uint8_t>(account >> 16), static_cast<std::uint8_t>(account >> 24),
+        'O', 'G', 'S', 'C'};
+    const Md5Digest digest = Md5Of(check_input);
+    const std::uint32_t h = static_cast<std::uint32_t>(digest[0]) | digest[1] << 8 |
+                            digest[2] << 16 | static_cast<std::uint32_t>(digest[3]) << 24;
+    const auto id = static_cast<std::uint64_t>(SteamId64Of(account));
+
+    // Each nibble of the account number, low first, is interleaved with one check bit.
+    std::uint64_t r = 0;
+    for (int i = 0; i < 8; ++i) {
+        const std::uint64_t nibble = (id >> (4 * i)) & 0xF;
+        const std::uint64_t bit = (h >> i) & 1;
+        const std::uint64_t t = r << 4 | nibble;
+        r = (r >> 28) << 32 | t;
+        r = (r >> 31) << 32 | (t << 1 | bit);
+    }
+    r = ByteSwap(r);
+
+    // 13 letters of 5 bits; the first four are always 'A' and are not written.
+    std::array<char, kFriendCodeLength> code{};
+    std::size_t at = 0;
+    for (int i = 0; i < 13; ++i) {
+        const char letter = kFriendCodeLetters[r & 31];
+        r >>= 5;
+        if (i < 4) continue;
+        if (i == 9) code[at++] = '-';
+        code[at++] = letter;
+    }
+    return code;
+}
+
+// "XXXXX-XXXX". The code carries 8 check bits, so it is decoded, encoded again and
+// compared: a mistyped code is reported, not turned into some other account.
+ParsedId ParseFriendCode(std::string_view text) {
+    std::array<char, kFriendCodeLength> upper{};
+    std::uint64_t r = 0;
+    int shift = 20;  // past the four leading 'A's, which are zero
+    for (std::size_t i = 0; i < kFriendCodeLength; ++i) {
+        upper[i] = UpperAscii(text[i]);
+        if (i == 5) continue;
+        const std::size_t index = kFriendCodeLetters.find(upper[i]);
+        if (index == std::string_view::npos) return {0, kFriendLetter};
+        r |= static_cast<std::uint64_t>(index) << shift;
+        shift += 5;
+    }
+    r = ByteSwap(r);
+    std::uint64_t account = 0;
+    for (int i = 0; i < 8; ++i) {
+        r >>= 1;
+        account = account << 4 | (r & 0xF);
+        r >>= 4;
+    }
+    if (FriendCodeOf(static_cast<AccountNumber>(account)) != upper) return {0, kFriendCheck};
+    return Account(account);
+}
+
+bool HasFriendCodeShape(std::string_view text) {
+    if (text.size() != kFriendCodeLength || text[5] != '-') return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = UpperAscii(text[i]);
+        if (i != 5 && !(IsDigit(c) || (c >= 'A' && c <= 'Z'))) return false;
+    }
+    return true;
+}
+
+// The first path segment; whatever follows a '/' after it is ignored.
+std::string_view FirstSegment(std::string_view path) {
+    return path.substr(0, path.find('/'));
+}
+
+ParsedId ParseProfileSegment(std::string_view segment) {
+    const Digits d = ReadDigits(segment);
+    if (d.length == 0 || d.length != segment.size() || d.overflow || d.value <= kMaxAccount) {
+        return {0, kProfileId};
+    }
+    return FromSteamId64(d.value, kProfileId);
+}
+
+ParsedId ParseAddress(std::string_view rest) {
+    constexpr std::string_view kProfiles = "steamcommunity.com/profiles/";
+    constexpr std::string_view kVanityPath = "steamcommunity.com/id/";
+    constexpr std::string_view kUserPath = "steamcommunity.com/user/";
+    constexpr std::string_view kShortLink = "s.team/p/";
+    if (StartsWithNoCase(rest, kProfiles)) {
+        return ParseProfileSegment(FirstSegment(rest.substr(kProfiles.size())));
+    }
+    if (StartsWithNoCase(rest, kVanityPath)) return {0, kVanity};
+    for (const std::string_view prefix : {kUserPath, kShortLink}) {
+        if (StartsWithNoCase(rest, prefix)) {
+            return ParseInviteCode(FirstSegment(rest.substr(prefix.size())));
+        }
+    }
+    return {0, kAddress};
+}
+
+void AppendDecimal(std::string& out, std::uint64_t value) {
+    std::array<char, 20> text;
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+    out.append(text.data(), result.ptr);
+}
+
+}  // namespace
+
+std::string_view TrimSpace(std::string_view text) {
+    constexpr std::string_view kSpace = " \t\r\n\v\f";
+    const std::size_t first = text.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
+ParsedId ParseSteamId(std::string_view text) {
+    text = TrimSpace(text);
+    if (text.empty()) return {0, kEmpty};
+    if (StartsWithNoCase(text, "https://")) return ParseAddress(text.substr(8));
+    if (StartsWithNoCase(text, "http://")) return ParseAddress(text.substr(7));
+    if (text.front() == '[') return ParseSteam3(text);
+    if (StartsWithNoCase(text, "steam_")) return ParseSteam2(text.substr(6));
+    if (HasFriendCodeShape(text)) return ParseFriendCode(text);
+    if (IsDigit(text.front())) {
+        const Digits d = ReadDigits(text);
+        if (d.length == text.size()) return FromDecimal(d);
+        if (text[d.length] == ':') return ParseShortText(text);
+        return {0, kTrailingText};
+    }
+    if (IsInviteText(text)) return ParseInviteCode(text);
+    return {0, kUnknownForm};
+}
+
+std::optional<IdField> IdFieldByName(std::string_view name) {
+    for (const IdFieldName& entry : kIdFieldNames) {
+        if (entry.name == name) return entry.field;
+    }
+    return std::nullopt;
+}
+
+void AppendAccountNumber(std::string& out, AccountNumber account) { AppendDecimal(out, account); }
+
+void AppendSteamId64(std::string& out, AccountNumber account) {
+    AppendDecimal(out, static_cast<std::uint64_t>(SteamId64Of(account)));
+}
+
+void AppendGuid(std::string& out, AccountNumber account) {
+    // The identity core's GUID input, built in place instead of through decimal text.
+    auto id = static_cast<std::uint64_t>(SteamId64Of(account));
+    std::array<std::uint8_t, 10> input{'B', 'E'};
+    for (std::size_t i = 2; i < input.size(); ++i) {
+        input[i] = static_cast<std::uint8_t>(id & 0xFF);
+        id >>= 8;
+    }
+    const Md5Digest digest = Md5Of(input);
+    constexpr std::string_view kHex = "0123456789abcdef";
+    std::array<char, 32> hex;
+    for (std::size_t i = 0; i < digest.size(); ++i) {
+        hex[2 * i] = kHex[digest[i] >> 4];
+        hex[2 * i + 1] = kHex[digest[i] & 0xF];
+    }
+    out.append(hex.data(), hex.size());
+}
+
+void AppendSteamIdText(std::string& out, AccountNumber account) {
+    AppendDecimal(out, account & 1);
+    out.push_back(':');
+    AppendDecimal(out, account >> 1);
+}
+
+void AppendProfileAddress(std::string& out, AccountNumber account) {
+    out.append("http://").append(SteamCommunityHost).append("/profiles/");
+    AppendSteamId64(out, account);
+    out.push_back('/');
+}
+
+void AppendSteam2(std::string& out, AccountNumber account, int prefix) {
+    out.append("STEAM_");
+    AppendDecimal(out, static_cast<std::uint64_t>(prefix));
+    out.push_back(':');
+    AppendSteamIdText(out, account);
+}
+
+void AppendSteam3(std::string& out, AccountNumber account) {
+    out.append("[U:1:");
+    AppendDecimal(out, account);
+    out.push_back(']');
+}
+
+void AppendInviteCode(std::string& out, AccountNumber account) {
+    std::array<char, 8> letters;
+    std::size_t count = 0;
+    do {
+        letters[count++] = kInviteLetters[account & 0xF];
+        account >>= 4;
+    } while (account != 0);
+    const std::size_t dash = count > 3 ? count / 2 : count;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i == dash) out.push_back('-');
+        out.push_back(letters[count - 1 - i]);
+    }
+}
+
+void AppendFriendCode(std::string& out, AccountNumber account) {
+    const auto code = FriendCodeOf(account);
+    out.append(code.data(), code.size());
+}
+
+void AppendField(std::string& out, IdField field, AccountNumber account,
+                 const FormatOptions& options) {
+    switch (field) {
+        case IdField::account: return AppendAccountNumber(out, account);
+        case IdField::id64: return AppendSteamId64(out, account);
+        case IdField::guid: return AppendGuid(out, account);
+        case IdField::steamid: return AppendSteamIdText(out, account);
+        case IdField::profile: return AppendProfileAddress(out, account);
+        case IdField::steam2: return AppendSteam2(out, account, options.steam2_prefix);
+        case IdField::steam3: return AppendSteam3(out, account);
+        case IdField::invite: return AppendInviteCode(out, account);
+        case IdField::friend_code: return AppendFriendCode(out, account);
+    }
+}
+
+}  // namespace vessmark
