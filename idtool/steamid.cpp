@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "identity/md5.h"
@@ -73,10 +74,12 @@ struct Digits {
 };
 
 Digits ReadDigits(std::string_view text) {
+    // 19 digits always fit in 64 bits; only longer runs need the overflow check.
+    constexpr std::size_t kSafeDigits = 19;
     Digits d;
     while (d.length < text.size() && IsDigit(text[d.length])) {
         const auto digit = static_cast<std::uint64_t>(text[d.length] - '0');
-        if (d.value > (UINT64_MAX - digit) / 10) d.overflow = true;
+        if (d.length >= kSafeDigits && d.value > (UINT64_MAX - digit) / 10) d.overflow = true;
         if (!d.overflow) d.value = d.value * 10 + digit;
         ++d.length;
     }
@@ -293,6 +296,17 @@ ParsedId ParseAddress(std::string_view rest) {
     return {0, kAddress};
 }
 
+// The two lower-case hex digits of every byte value, so a digest byte is one copy.
+constexpr std::array<char, 512> kHexPairs = [] {
+    constexpr std::string_view kHex = "0123456789abcdef";
+    std::array<char, 512> pairs{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        pairs[2 * i] = kHex[i >> 4];
+        pairs[2 * i + 1] = kHex[i & 0xF];
+    }
+    return pairs;
+}();
+
 void AppendDecimal(std::string& out, std::uint64_t value) {
     std::array<char, 20> text;
     const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
@@ -302,26 +316,27 @@ void AppendDecimal(std::string& out, std::uint64_t value) {
 }  // namespace
 
 std::string_view TrimSpace(std::string_view text) {
-    constexpr std::string_view kSpace = " \t\r\n\v\f";
-    const std::size_t first = text.find_first_not_of(kSpace);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+    const auto is_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+    return text;
 }
 
 ParsedId ParseSteamId(std::string_view text) {
     text = TrimSpace(text);
     if (text.empty()) return {0, kEmpty};
-    if (StartsWithNoCase(text, "https://")) return ParseAddress(text.substr(8));
-    if (StartsWithNoCase(text, "http://")) return ParseAddress(text.substr(7));
-    if (text.front() == '[') return ParseSteam3(text);
-    if (StartsWithNoCase(text, "steam_")) return ParseSteam2(text.substr(6));
-    if (HasFriendCodeShape(text)) return ParseFriendCode(text);
-    if (IsDigit(text.front())) {
+    // Plain numbers, the bulk of a batch, go first.
+    if (IsDigit(text.front()) && !HasFriendCodeShape(text)) {
         const Digits d = ReadDigits(text);
         if (d.length == text.size()) return FromDecimal(d);
         if (text[d.length] == ':') return ParseShortText(text);
         return {0, kTrailingText};
     }
+    if (StartsWithNoCase(text, "https://")) return ParseAddress(text.substr(8));
+    if (StartsWithNoCase(text, "http://")) return ParseAddress(text.substr(7));
+    if (text.front() == '[') return ParseSteam3(text);
+    if (StartsWithNoCase(text, "steam_")) return ParseSteam2(text.substr(6));
+    if (HasFriendCodeShape(text)) return ParseFriendCode(text);
     if (IsInviteText(text)) return ParseInviteCode(text);
     return {0, kUnknownForm};
 }
@@ -348,11 +363,9 @@ void AppendGuid(std::string& out, AccountNumber account) {
         id >>= 8;
     }
     const Md5Digest digest = Md5Of(input);
-    constexpr std::string_view kHex = "0123456789abcdef";
     std::array<char, 32> hex;
     for (std::size_t i = 0; i < digest.size(); ++i) {
-        hex[2 * i] = kHex[digest[i] >> 4];
-        hex[2 * i + 1] = kHex[digest[i] & 0xF];
+        std::memcpy(&hex[2 * i], &kHexPairs[2 * std::size_t{digest[i]}], 2);
     }
     out.append(hex.data(), hex.size());
 }
