@@ -1,0 +1,24 @@
+// The program's entry: the application object, the main window, the message loop.
+
+#include <windows.h>
+
+#include <exception>
+#include <memory>
+
+#include "window/uMain.h"
+#include "winui/application.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    using namespace vessmark;
+    Application.Initialize();
+    Application.MainFormOnTaskBar = true;
+    std::unique_ptr<TForm_Main> form;
+    try {
+        form = std::make_unique<TForm_Main>();
+    } catch (...) {
+        // Only a broken build gets here (a missing or bad layout): say why and stop.
+        Application.HandleException();
+        return 1;
+    }
+    return Application.Run(*form);
+}

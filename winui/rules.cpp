@@ -1,0 +1,126 @@
+#include "winui/rules.h"
+
+#include <cstdint>
+
+namespace vessmark {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+void AppendUtf16(std::u16string& out, char32_t code) {
+    if (code < 0x10000) {
+        out.push_back(static_cast<char16_t>(code));
+        return;
+    }
+    code -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::u16string Utf8ToUtf16(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        int length = 0;
+        char32_t code = 0;
+        char32_t minimum = 0;
+        if (lead < 0x80) {
+            out.push_back(lead);
+            ++i;
+            continue;
+        } else if ((lead & 0xE0) == 0xC0) {
+            length = 2, code = lead & 0x1F, minimum = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3, code = lead & 0x0F, minimum = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4, code = lead & 0x07, minimum = 0x10000;
+        } else {
+            out.push_back(static_cast<char16_t>(kReplacement));
+            ++i;
+            continue;
+        }
+        // Take as many continuation bytes as are there; a short sequence is one error.
+        int taken = 1;
+        while (taken < length && i + taken < text.size() &&
+               IsContinuation(static_cast<unsigned char>(text[i + taken]))) {
+            code = (code << 6) | (static_cast<unsigned char>(text[i + taken]) & 0x3F);
+            ++taken;
+        }
+        i += taken;
+        const bool valid = taken == length && code >= minimum && code <= 0x10FFFF &&
+                           !(code >= 0xD800 && code <= 0xDFFF);
+        AppendUtf16(out, valid ? code : kReplacement);
+    }
+    return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t code = text[i];
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (code >= 0xD800 && code <= 0xDFFF) {
+            code = kReplacement;
+        }
+        AppendUtf8(out, code);
+    }
+    return out;
+}
+
+char16_t LowerCaseUnit(char16_t unit) {
+    const auto shifted = [unit](int by) { return static_cast<char16_t>(unit + by); };
+    if (unit >= u'A' && unit <= u'Z') return shifted(0x20);
+    if (unit >= 0xC0 && unit <= 0xDE && unit != 0xD7) return shifted(0x20);  // Latin-1
+    if (unit >= 0x391 && unit <= 0x3AB && unit != 0x3A2) return shifted(0x20);  // Greek
+    if (unit >= 0x410 && unit <= 0x42F) return shifted(0x20);  // Cyrillic А..Я
+    if (unit >= 0x400 && unit <= 0x40F) return shifted(0x50);  // Cyrillic Ѐ..Џ
+    return unit;
+}
+
+std::u16string ApplicationTitle(std::u16string_view exe_path) {
+    const std::size_t separator = exe_path.find_last_of(u"\\/:");
+    std::u16string_view name =
+        separator == std::u16string_view::npos ? exe_path : exe_path.substr(separator + 1);
+    name = name.substr(0, name.find(u'.'));
+    std::u16string title(name);
+    for (std::size_t i = 1; i < title.size(); ++i) title[i] = LowerCaseUnit(title[i]);
+    return title;
+}
+
+std::string ErrorBoxText(std::string_view message) {
+    std::string text(message);
+    // In UTF-8 every byte of a non-ASCII character is above 0x7F, so testing the last
+    // byte gives the same answer as testing the last character.
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > 0x2E) text.push_back('.');
+    return text;
+}
+
+}  // namespace vessmark
