@@ -151,11 +151,22 @@ bool Dialog::Shows(std::wstring_view text) const {
 }
 
 Dialog ReadDialog(HWND hwnd) {
-    Dialog dialog{hwnd, TextOf(hwnd), {}};
+    Dialog dialog;
+    dialog.hwnd = hwnd;
+    dialog.title = TextOf(hwnd);
+    dialog.centre = CentreOnScreen(hwnd);
     for (HWND child : Descendants(hwnd)) {
-        if (_wcsicmp(ClassOf(child).c_str(), L"Button") == 0) continue;
+        const std::wstring kind = ClassOf(child);
+        const auto style = static_cast<DWORD>(GetWindowLongPtrW(child, GWL_STYLE));
         std::wstring text = TextOf(child);
-        if (!text.empty()) dialog.texts.push_back(std::move(text));
+        if (_wcsicmp(kind.c_str(), L"Button") == 0) {
+            if (IsWindowVisible(child)) dialog.buttons.push_back(std::move(text));
+        } else {
+            if (_wcsicmp(kind.c_str(), L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON &&
+                IsWindowVisible(child))
+                dialog.has_icon = true;
+            if (!text.empty()) dialog.texts.push_back(std::move(text));
+        }
     }
     return dialog;
 }

@@ -50,7 +50,10 @@ std::vector<HWND> Descendants(HWND parent);
 struct Dialog {
     HWND hwnd = nullptr;
     std::wstring title;
-    std::vector<std::wstring> texts;  // non-button children, in z order
+    std::vector<std::wstring> texts;    // non-button children, in z order
+    std::vector<std::wstring> buttons;  // visible push buttons
+    bool has_icon = false;              // a visible icon control (SS_ICON)
+    POINT centre{};                     // of the box, on screen
     bool Shows(std::wstring_view text) const;
 };
 Dialog ReadDialog(HWND hwnd);

@@ -55,7 +55,23 @@ std::string Describe(const RECT& r) {
 std::string Describe(const Dialog& d) {
     std::string out = "title \"" + ToUtf8(d.title) + "\", texts:";
     for (const auto& t : d.texts) out += " \"" + ToUtf8(t) + "\"";
+    out += ", buttons:";
+    for (const auto& b : d.buttons) out += " \"" + ToUtf8(b) + "\"";
+    out += d.has_icon ? ", icon" : ", no icon";
+    out += ", centre " + std::to_string(d.centre.x) + "," + std::to_string(d.centre.y);
     return out;
+}
+
+// A box as the program shows them all: its text, one OK, centred on the screen, titled
+// with the application title; only the error box has an icon.
+void ExpectBox(const Dialog& box, std::string_view title, std::string_view message, bool icon) {
+    EXPECT_EQ(ToUtf8(box.title), title) << Describe(box);
+    EXPECT_TRUE(box.Shows(FromUtf8(message)))
+        << "expected \"" << message << "\"; " << Describe(box);
+    EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"}) << Describe(box);
+    EXPECT_EQ(box.has_icon, icon) << Describe(box);
+    EXPECT_NEAR(box.centre.x, GetSystemMetrics(SM_CXSCREEN) / 2, 2) << "not centred";
+    EXPECT_NEAR(box.centre.y, GetSystemMetrics(SM_CYSCREEN) / 2, 2) << "not centred";
 }
 
 bool IsClass(HWND hwnd, std::wstring_view name) {
@@ -270,7 +286,6 @@ TEST_F(UiTest, WindowAndControlsAreLaidOutAsDesigned) {
         bool visible;
     };
     const Expected expected[] = {
-        {"link", c_.link, {8, 173, 8 + 57, 173 + 13}, kLinkPrefix, false},
         {"UIDx32 field", c_.fields[0], {8, 24, 410, 45}, kNotRunning, true},
         {"UIDx64 field", c_.fields[1], {8, 67, 410, 88}, kNotRunning, true},
         {"GUID field", c_.fields[2], {8, 106, 410, 127}, kNotRunning, true},
@@ -287,6 +302,19 @@ TEST_F(UiTest, WindowAndControlsAreLaidOutAsDesigned) {
         EXPECT_EQ(Text(e.hwnd), e.text);
         EXPECT_EQ(IsWindowVisible(e.hwnd) != FALSE, e.visible);
     }
+    // The link, hidden, sizes itself to its caption: designed as 57 px wide with Windows'
+    // Tahoma; the caption's bold width in whatever face this prefix gives "Tahoma".
+    const RECT link = RectInClient(c_.link, main);
+    EXPECT_EQ(link.left, 8);
+    EXPECT_EQ(link.top, 173);
+    EXPECT_EQ(link.bottom - link.top, 13);
+    const int link_width = link.right - link.left;
+    const int fitted = TahomaWidth(FromUtf8(kLinkPrefix), true);
+    EXPECT_TRUE(link_width == 57 || link_width == fitted)
+        << "link " << link_width << " wide; designed 57, its caption is " << fitted;
+    EXPECT_EQ(Text(c_.link), kLinkPrefix);
+    EXPECT_FALSE(IsWindowVisible(c_.link)) << "the link shows before any account was read";
+
     for (HWND field : c_.fields)
         EXPECT_TRUE(GetWindowLongPtrW(field, GWL_STYLE) & ES_READONLY) << "a field is editable";
 
@@ -358,8 +386,7 @@ TEST_F(UiTest, RefreshShowsTheAccountNowSignedIn) {
         failure.break_registry();
         PressUpdate();
         const Dialog box = TakeDialog();
-        EXPECT_EQ(ToUtf8(box.title), kTitle);
-        EXPECT_TRUE(box.Shows(FromUtf8(failure.message))) << Describe(box);
+        ExpectBox(box, kTitle, failure.message, true);
         ASSERT_TRUE(program_->WaitNoDialogs());
         EXPECT_EQ(FieldTexts(c_), before);
         EXPECT_EQ(Text(c_.link), link_before);
@@ -390,8 +417,7 @@ TEST_F(UiTest, CopiesTheDraggedSelectionAndConfirmsOnlyThen) {
     DragAcross({field.left + 3 + 2 * char_width, y}, {field.left + 3 + 10 * char_width, y});
     const auto box = program_->WaitForDialog();
     ASSERT_TRUE(box.has_value()) << "no confirmation after copying a selection";
-    EXPECT_EQ(ToUtf8(box->title), kTitle);
-    EXPECT_TRUE(box->Shows(FromUtf8(kCopied))) << Describe(*box);
+    ExpectBox(*box, kTitle, kCopied, false);
 
     DWORD_PTR selection = 0;
     SendMessageTimeoutW(c_.fields[1], EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &selection);
@@ -453,8 +479,7 @@ TEST_F(UiTest, ProfileLinkAppearsHighlightsAndOpensTheProfile) {
     DeleteActiveUserKey();
     ASSERT_NO_FATAL_FAILURE(Start());
     const Dialog box = TakeDialog();
-    EXPECT_EQ(ToUtf8(box.title), kTitle);
-    EXPECT_TRUE(box.Shows(FromUtf8(kFailedToGet))) << Describe(box);
+    ExpectBox(box, kTitle, kFailedToGet, true);
     ASSERT_NO_FATAL_FAILURE(FindWindowAndControls());
     EXPECT_FALSE(IsWindowVisible(c_.link)) << "the link shows before any account was read";
 
@@ -578,8 +603,7 @@ TEST_F(UiTest, StartsWithoutSteamShowingTheErrorFirstTitledByTheFileName) {
 
         const Dialog error = TakeDialog();
         EXPECT_EQ(error.hwnd, box);
-        EXPECT_EQ(ToUtf8(error.title), test_case.title);
-        EXPECT_TRUE(error.Shows(FromUtf8(kFailedToGet))) << Describe(error);
+        ExpectBox(error, test_case.title, kFailedToGet, true);
 
         // Then the window, empty, with no link, and still running.
         ASSERT_NO_FATAL_FAILURE(FindWindowAndControls());

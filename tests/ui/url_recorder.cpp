@@ -34,7 +34,7 @@ std::string ToUtf8(const std::wstring& text) {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     int argc = 0;
     std::unique_ptr<wchar_t*, LocalFreer> argv{CommandLineToArgvW(GetCommandLineW(), &argc)};
     if (!argv || argc < 2) return 2;
