@@ -136,7 +136,7 @@ LRESULT CALLBACK TControl::SubclassProc(HWND window, UINT message, WPARAM wparam
 
 TLabel::TLabel(const ControlLayout& layout, const TControlParent& parent)
     : TControl(layout, CreateChild(WC_STATICW, ToWide(layout.caption),
-                                   SS_LEFT | SS_NOTIFY | SS_NOPREFIX | Visibility(layout), 0,
+                                   SS_LEFTNOWORDWRAP | SS_NOTIFY | SS_NOPREFIX | Visibility(layout), 0,
                                    layout.bounds, parent.window, parent.id)),
       font_(layout.font.value_or(TFontSpec{})),
       styles_((font_.bold ? fsBold : 0) | (font_.underline ? fsUnderline : 0)) {
@@ -161,7 +161,8 @@ TLabel::TLabel(const ControlLayout& layout, const TControlParent& parent)
         tool.lpszText = hint_.data();
         SendMessageW(tooltip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
-    AdjustBounds();
+    // The designed bounds stand until the caption changes: they are its size in the
+    // designed font.
 }
 
 HFONT TLabel::FontFor(TFontStyles styles) {
@@ -261,17 +262,10 @@ TLabeledEdit::TLabeledEdit(const ControlLayout& layout, const TControlParent& pa
         layout.bounds.left, layout.bounds.top - kCaptionGap - layout.caption_height,
         layout.caption_width, layout.caption_height};
     caption_.reset(CreateChild(WC_STATICW, ToWide(layout.caption),
-                               SS_LEFT | SS_NOPREFIX | Visibility(layout), 0, caption_bounds,
+                               SS_LEFTNOWORDWRAP | SS_NOPREFIX | Visibility(layout), 0, caption_bounds,
                                parent.window, parent.id + kCaptionIdOffset));
     SetFont(Handle(), parent.font);
     SetFont(EditLabel(), parent.font);
-    // Where the system's font is wider than the designed one, the caption grows to
-    // the right rather than lose its last letters; it never moves.
-    const SIZE needed = MeasureText(EditLabel(), ToWide(layout.caption));
-    if (needed.cx > caption_bounds.width) {
-        SetWindowPos(EditLabel(), nullptr, 0, 0, needed.cx, caption_bounds.height,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
     Subclass();
 }
 
