@@ -6,11 +6,10 @@
 
 #include <windows.h>
 #include <commctrl.h>
-#include <shellapi.h>
 
 #include <array>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "winui/handles.h"
 
@@ -18,9 +17,44 @@ namespace {
 
 using vessmark::unique_hbrush;
 using vessmark::unique_hfont;
+using vessmark::unique_hicon;
 
-struct LocalFreer {
-    void operator()(wchar_t** argv) const { LocalFree(argv); }
+// The arguments, each in double quotes, split here: CommandLineToArgvW would load the
+// shell, which the program does not load at start-up either.
+std::vector<std::wstring> QuotedArguments(const wchar_t* line) {
+    std::vector<std::wstring> args;
+    while (*line) {
+        if (*line != L'"') {
+            ++line;
+            continue;
+        }
+        const wchar_t* end = line + 1;
+        while (*end && *end != L'"') ++end;
+        args.emplace_back(line + 1, end);
+        line = *end ? end + 1 : end;
+    }
+    return args;
+}
+
+unique_hicon MainIcon(HINSTANCE instance, int size) {
+    return unique_hicon(static_cast<HICON>(
+        LoadImageW(instance, L"MAINICON", IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+}
+
+// A window's device context, released when it goes.
+class window_dc {
+  public:
+    explicit window_dc(HWND window) : window_(window), dc_(GetDC(window)) {}
+    ~window_dc() {
+        if (dc_) ReleaseDC(window_, dc_);
+    }
+    window_dc(const window_dc&) = delete;
+    window_dc& operator=(const window_dc&) = delete;
+    HDC get() const { return dc_; }
+
+  private:
+    HWND window_;
+    HDC dc_;
 };
 
 struct Field {
@@ -41,42 +75,53 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 struct Window {
     HWND label = nullptr;
     unique_hfont font, bold_font;
-    unique_hbrush label_brush;
+    unique_hbrush face_brush;
+    unique_hicon big_icon, small_icon;
 };
 Window g;
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-    case WM_CTLCOLORSTATIC: {
-        const auto dc = reinterpret_cast<HDC>(wparam);
-        if (reinterpret_cast<HWND>(lparam) == g.label) {
-            SetTextColor(dc, kBlue);
-            SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-            return reinterpret_cast<LRESULT>(g.label_brush.get());
-        }
-        // Read-only edits ask with WM_CTLCOLORSTATIC; they keep the window colours.
-        if ((GetWindowLongPtrW(reinterpret_cast<HWND>(lparam), GWL_STYLE) & ES_READONLY) &&
-            GetDlgCtrlID(reinterpret_cast<HWND>(lparam)) < 100) {
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORBTN: {
+            const auto dc = reinterpret_cast<HDC>(wparam);
+            const auto from = reinterpret_cast<HWND>(lparam);
+            if (from == g.label) {
+                SetTextColor(dc, kBlue);
+                SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+                return reinterpret_cast<LRESULT>(g.face_brush.get());
+            }
+            // The fields keep the window colours although they are read-only.
+            if (GetWindowLongPtrW(from, GWL_STYLE) & ES_READONLY && GetDlgCtrlID(from) < 200) {
+                SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+                SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+                return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+            }
             SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-            SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+            SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+            return reinterpret_cast<LRESULT>(g.face_brush.get());
         }
-        break;
-    }
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        break;
+        case WM_ERASEBKGND: {
+            RECT client;
+            GetClientRect(window, &client);
+            FillRect(reinterpret_cast<HDC>(wparam), &client, g.face_brush.get());
+            return 1;
+        }
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            break;
     }
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
 HWND Child(const wchar_t* window_class, const wchar_t* text, DWORD style, DWORD ex_style, int x,
            int y, int width, int height, HWND parent, int id, HFONT font) {
-    const HWND child = CreateWindowExW(ex_style, window_class, text, WS_CHILD | style, x, y, width,
-                                       height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                       nullptr, nullptr);
+    const HWND child =
+        CreateWindowExW(ex_style, window_class, text, WS_CHILD | style, x, y, width, height, parent,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     return child;
 }
@@ -89,82 +134,98 @@ unique_hfont Tahoma(int weight) {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
-    int argc = 0;
-    const std::unique_ptr<wchar_t*, LocalFreer> args{CommandLineToArgvW(GetCommandLineW(), &argc)};
-    if (!args || argc < 6) return 2;
-    wchar_t** argv = args.get();
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    // The program's path, then the four field texts and the address.
+    const std::vector<std::wstring> argv = QuotedArguments(GetCommandLineW());
+    if (argv.size() < 6) return 2;
 
     const INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&classes);
 
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof(window_class);
-    window_class.style = CS_HREDRAW | CS_VREDRAW;
     window_class.lpfnWndProc = WindowProc;
     window_class.hInstance = instance;
-    window_class.hIcon = LoadIconW(instance, L"MAINICON");
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     window_class.lpszClassName = L"TForm_Main";
     if (!RegisterClassExW(&window_class)) return 1;
 
-    constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-    constexpr DWORD kExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_APPWINDOW | WS_EX_COMPOSITED;
+    g.font = Tahoma(FW_NORMAL);
+    g.face_brush.reset(CreateSolidBrush(GetSysColor(COLOR_BTNFACE)));
+    g.big_icon = MainIcon(instance, GetSystemMetrics(SM_CXICON));
+    g.small_icon = MainIcon(instance, GetSystemMetrics(SM_CXSMICON));
+
+    constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU;
+    constexpr DWORD kExStyle =
+        WS_EX_APPWINDOW | WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_COMPOSITED;
     RECT frame{0, 0, kClientWidth, kClientHeight};
     AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-    const int x = GetSystemMetrics(SM_XVIRTUALSCREEN) + (GetSystemMetrics(SM_CXVIRTUALSCREEN) - width) / 2;
-    const int y = GetSystemMetrics(SM_YVIRTUALSCREEN) + (GetSystemMetrics(SM_CYVIRTUALSCREEN) - height) / 2;
-    const HWND window = CreateWindowExW(kExStyle, window_class.lpszClassName, L"Vessmark by Tolbrin",
-                                        kStyle, x, y, width, height, nullptr, nullptr, instance, nullptr);
+    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const HWND window =
+        CreateWindowExW(kExStyle, window_class.lpszClassName, L"Vessmark by Tolbrin", kStyle,
+                        work.left + (work.right - work.left - width) / 2,
+                        work.top + (work.bottom - work.top - height) / 2, width, height, nullptr,
+                        nullptr, instance, nullptr);
     if (!window) return 1;
+    if (g.big_icon)
+        SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(g.big_icon.get()));
+    if (g.small_icon) {
+        SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(g.small_icon.get()));
+    }
 
-    g.font = Tahoma(FW_NORMAL);
     g.bold_font = Tahoma(FW_BOLD);
-    g.label_brush.reset(CreateSolidBrush(GetSysColor(COLOR_BTNFACE)));
-
     g.label = Child(WC_STATICW, L"Профиль: ", SS_LEFT | SS_NOTIFY | SS_NOPREFIX, 0, kLeft, 173, 57,
-                    13, window, 1, g.bold_font.get());
-    const HWND tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                         WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr,
-                                         nullptr, nullptr);
+                    13, window, 100, g.bold_font.get());
+    const HWND tooltip =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                        WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr, nullptr, nullptr);
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof(tool);
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = window;
     tool.uId = reinterpret_cast<UINT_PTR>(g.label);
-    tool.lpszText = argv[5];
+    tool.lpszText = const_cast<wchar_t*>(argv[5].c_str());
     SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 
+    std::array<HWND, 5> tab_stops{};
     for (std::size_t i = 0; i < kFields.size(); ++i) {
         const Field& f = kFields[i];
-        const int id = 2 + static_cast<int>(i);
-        Child(WC_EDITW, argv[1 + i], ES_LEFT | ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP | WS_VISIBLE,
-              WS_EX_CLIENTEDGE, kLeft, f.top, kFieldWidth, kFieldHeight, window, id, g.font.get());
+        const int id = 101 + static_cast<int>(i);
+        tab_stops[i] = Child(WC_EDITW, argv[1 + i].c_str(),
+                             ES_LEFT | ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP | WS_VISIBLE,
+                             WS_EX_CLIENTEDGE, kLeft, f.top, kFieldWidth, kFieldHeight, window, id,
+                             g.font.get());
         Child(WC_STATICW, f.caption, SS_LEFT | SS_NOPREFIX | WS_VISIBLE, 0, kLeft,
-              f.top - kCaptionGap - kCaptionHeight, f.caption_width, kCaptionHeight, window, id + 100,
-              g.font.get());
+              f.top - kCaptionGap - kCaptionHeight, f.caption_width, kCaptionHeight, window,
+              id + 100, g.font.get());
     }
-    Child(WC_BUTTONW, L"Обновить", BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0, kLeft, 192, kFieldWidth,
-          25, window, 6, g.font.get());
+    tab_stops[4] = Child(WC_BUTTONW, L"Обновить", BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0, kLeft,
+                         192, kFieldWidth, 25, window, 105, g.font.get());
+    for (const HWND stop : tab_stops) {
+        SetWindowPos(stop, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
 
     // The link as a refresh leaves it: its caption with the address, sized to fit, shown.
-    const std::wstring caption = std::wstring(L"Профиль: ") + argv[5];
+    SendMessageW(tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    const std::wstring caption = L"Профиль: " + argv[5];
     SetWindowTextW(g.label, caption.c_str());
-    if (const HDC dc = GetDC(g.label)) {
-        const HGDIOBJ old = SelectObject(dc, g.bold_font.get());
+    if (const window_dc dc(g.label); dc.get()) {
+        const HGDIOBJ old = SelectObject(dc.get(), g.bold_font.get());
         RECT r{};
-        DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &r,
+        DrawTextW(dc.get(), caption.c_str(), static_cast<int>(caption.size()), &r,
                   DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_LEFT);
-        SelectObject(dc, old);
-        ReleaseDC(g.label, dc);
-        SetWindowPos(g.label, nullptr, 0, 0, r.right, r.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SelectObject(dc.get(), old);
+        SetWindowPos(g.label, nullptr, 0, 0, r.right, r.bottom,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     ShowWindow(g.label, SW_SHOWNA);
 
-    ShowWindow(window, show);
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    UpdateWindow(window);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (IsDialogMessageW(window, &message)) continue;

@@ -36,7 +36,9 @@ struct HkeyCloser {
 };
 using unique_hkey = std::unique_ptr<std::remove_pointer_t<HKEY>, HkeyCloser>;
 
-std::wstring Widen(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
+std::wstring Widen(const std::string& ascii) {
+    return {ascii.begin(), ascii.end()};
+}
 
 // What the window must show before it counts as started.
 struct Expected {
@@ -94,7 +96,8 @@ bool ShowsExpected(HWND window, const Expected& expected) {
     for (const HWND child : children) {
         const std::wstring kind = ClassOf(child);
         if (_wcsicmp(kind.c_str(), L"Edit") == 0) {
-            if (field >= expected.fields.size() || TextOf(child) != expected.fields[field]) return false;
+            if (field >= expected.fields.size() || TextOf(child) != expected.fields[field])
+                return false;
             ++field;
         } else if (_wcsicmp(kind.c_str(), L"Static") == 0 && IsWindowVisible(child) &&
                    TextOf(child) == expected.link) {
@@ -164,7 +167,8 @@ bool RunOnce(Target& target, bool record) {
     HWND window = nullptr;
     // Polled, the same way for every program; Sleep(1) leaves the CPU to the start-up.
     while (!(window = FindShownWindow(info.dwProcessId, target.expected))) {
-        if (Now() - start > kTimeoutMs || WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0) break;
+        if (Now() - start > kTimeoutMs || WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0)
+            break;
         Sleep(1);
     }
     const double elapsed = Now() - start;
@@ -198,14 +202,17 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-std::wstring Quoted(const wchar_t* text) { return L"\"" + std::wstring(text) + L"\""; }
+std::wstring Quoted(const wchar_t* text) {
+    return L"\"" + std::wstring(text) + L"\"";
+}
 
 // Puts the account in the registry for the length of the run, then the old state back.
 class AccountInRegistry {
-public:
+  public:
     AccountInRegistry() {
         HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, kActiveProcessKey, 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kActiveProcessKey, 0, KEY_QUERY_VALUE, &key) ==
+            ERROR_SUCCESS) {
             key_existed_ = true;
             const unique_hkey owned(key);
             DWORD size = sizeof(old_);
@@ -230,7 +237,7 @@ public:
     AccountInRegistry(const AccountInRegistry&) = delete;
     AccountInRegistry& operator=(const AccountInRegistry&) = delete;
 
-private:
+  private:
     bool key_existed_ = false, had_value_ = false;
     DWORD type_ = 0, old_ = 0;
 };
@@ -245,7 +252,8 @@ int wmain(int argc, wchar_t** argv) {
         first = 3;
     }
     if (argc - first != 3) {
-        std::fprintf(stderr, "usage: startup_bench [--runs N] <empty.exe> <skeleton.exe> <Vessmark.exe>\n");
+        std::fprintf(stderr,
+                     "usage: startup_bench [--runs N] <empty.exe> <skeleton.exe> <Vessmark.exe>\n");
         return 2;
     }
     const AccountInRegistry account;
@@ -278,9 +286,11 @@ int wmain(int argc, wchar_t** argv) {
         }
     }
 
-    const double empty_ms = Median(targets[0].startup_ms), skeleton_ms = Median(targets[1].startup_ms),
+    const double empty_ms = Median(targets[0].startup_ms),
+                 skeleton_ms = Median(targets[1].startup_ms),
                  program_ms = Median(targets[2].startup_ms);
-    const double empty_kib = Median(targets[0].peak_kib), skeleton_kib = Median(targets[1].peak_kib),
+    const double empty_kib = Median(targets[0].peak_kib),
+                 skeleton_kib = Median(targets[1].peak_kib),
                  program_kib = Median(targets[2].peak_kib);
     std::printf("runs %d each, interleaved\n", runs);
     std::printf("%-10s %12s %14s\n", "program", "start-up ms", "peak WS KiB");
@@ -295,14 +305,18 @@ int wmain(int argc, wchar_t** argv) {
     } else {
         std::printf("peakws_ratio not reported: Wine gave no peak working set\n");
     }
-    std::printf("modules loaded by vessmark at start-up but not by the skeleton:");
-    bool any = false;
-    for (const auto& name : targets[2].modules) {
-        if (!targets[1].modules.count(name)) {
-            std::printf(" %ls", name.c_str());
-            any = true;
+    const auto print_extra = [](const Target& a, const Target& b) {
+        std::printf("modules loaded by %s at start-up but not by %s:", a.name, b.name);
+        bool any = false;
+        for (const auto& name : a.modules) {
+            if (!b.modules.count(name) && name.find(L".exe") == std::wstring::npos) {
+                std::printf(" %ls", name.c_str());
+                any = true;
+            }
         }
-    }
-    std::printf("%s\n", any ? "" : " none");
+        std::printf("%s\n", any ? "" : " none");
+    };
+    print_extra(targets[2], targets[1]);
+    print_extra(targets[1], targets[2]);
     return 0;
 }

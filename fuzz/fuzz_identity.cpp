@@ -22,8 +22,8 @@
 namespace {
 
 [[noreturn]] void Fail(std::string_view what, std::string_view input) {
-    std::fprintf(stderr, "fuzz_identity: %.*s (input of %zu bytes)\n", static_cast<int>(what.size()),
-                 what.data(), input.size());
+    std::fprintf(stderr, "fuzz_identity: %.*s (input of %zu bytes)\n",
+                 static_cast<int>(what.size()), what.data(), input.size());
     std::abort();
 }
 
@@ -88,7 +88,8 @@ void CheckParseAndGuid(std::string_view text) {
         if (guid != ReferenceMd5Hex(input)) Fail("GuidFromSteamId64 gave the wrong digest", text);
     } catch (const vessmark::EConvertError& e) {
         if (expected) Fail("GuidFromSteamId64 rejected an integer", text);
-        if (e.what() != shown) Fail("GuidFromSteamId64's error message is not the expected one", text);
+        if (e.what() != shown)
+            Fail("GuidFromSteamId64's error message is not the expected one", text);
     }
 }
 
@@ -98,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> bytes(data, size);
     CheckParseAndGuid({reinterpret_cast<const char*>(data), size});
     CheckDigestInPieces(bytes);
-    if (vessmark::Md5HexLower({reinterpret_cast<const char*>(data), size}) != ReferenceMd5Hex(bytes)) {
+    if (vessmark::Md5HexLower({reinterpret_cast<const char*>(data), size}) !=
+        ReferenceMd5Hex(bytes)) {
         Fail("Md5HexLower differs", {});
     }
     return 0;

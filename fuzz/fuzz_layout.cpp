@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const vessmark::FormLayout layout = vessmark::ParseFormLayout(text);
         // A parsed layout is used whole by the window: walk it so every part is touched.
         std::size_t total = layout.caption.size() + layout.name.size();
-        for (const auto& control : layout.controls) total += control.name.size() + control.caption.size();
+        for (const auto& control : layout.controls)
+            total += control.name.size() + control.caption.size();
         (void)total;
     } catch (const vessmark::Exception& e) {
         if (std::string_view(e.what()).empty()) {
