@@ -1,0 +1,277 @@
+// Reading and writing every id form, against values computed outside this code.
+
+#include "idtool/steamid.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "identity/identity.h"
+
+namespace vessmark {
+namespace {
+
+std::string Format(IdField field, AccountNumber account, int steam2_prefix = 0) {
+    std::string out;
+    AppendField(out, field, account, FormatOptions{steam2_prefix});
+    return out;
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    return text;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    return text;
+}
+
+// Accounts across the whole range: the fixture's and a spread of others.
+std::vector<AccountNumber> SampleAccounts() {
+    std::vector<AccountNumber> accounts;
+    for (const fixture::Row& row : fixture::kRows) accounts.push_back(row.account);
+    std::uint32_t x = 2463534242u;
+    for (int i = 0; i < 3000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        accounts.push_back(x >> (i % 32));  // short and long numbers alike
+    }
+    std::erase(accounts, 0u);
+    return accounts;
+}
+
+TEST(IdFormats, WriteEveryFormLikeTheFixture) {
+    for (const fixture::Row& row : fixture::kRows) {
+        SCOPED_TRACE(row.account);
+        EXPECT_EQ(Format(IdField::account, row.account), std::to_string(row.account));
+        EXPECT_EQ(Format(IdField::id64, row.account), row.id64);
+        EXPECT_EQ(Format(IdField::guid, row.account), row.guid);
+        EXPECT_EQ(Format(IdField::steamid, row.account), row.steamid);
+        EXPECT_EQ(Format(IdField::profile, row.account), row.profile);
+        EXPECT_EQ(Format(IdField::steam2, row.account), row.steam2);
+        EXPECT_EQ(Format(IdField::steam3, row.account), row.steam3);
+        EXPECT_EQ(Format(IdField::invite, row.account), row.invite);
+        EXPECT_EQ(Format(IdField::friend_code, row.account), row.friend_code);
+        std::string steam1(row.steam2);
+        steam1[6] = '1';
+        EXPECT_EQ(Format(IdField::steam2, row.account, 1), steam1);
+    }
+}
+
+// The writers build in place what the identity core returns as strings; they must agree.
+TEST(IdFormats, AgreeWithTheIdentityCore) {
+    for (const AccountNumber account : SampleAccounts()) {
+        SCOPED_TRACE(account);
+        const SteamId64 id = SteamId64Of(account);
+        EXPECT_EQ(Format(IdField::account, account), AccountNumberText(account));
+        EXPECT_EQ(Format(IdField::id64, account), Int64ToText(id));
+        EXPECT_EQ(Format(IdField::guid, account), GuidFromSteamId64(Int64ToText(id)));
+        EXPECT_EQ(Format(IdField::steamid, account), SteamIdText(id));
+        EXPECT_EQ(Format(IdField::profile, account), ProfileAddress(id));
+    }
+}
+
+TEST(IdParsing, ReadEveryFormOfTheFixture) {
+    for (const fixture::Row& row : fixture::kRows) {
+        const std::string account = std::to_string(row.account);
+        const std::string steam1 = "STEAM_1" + std::string(row.steam2.substr(7));
+        const std::string steam3 = std::string(row.steam3);
+        const std::string profile(row.profile);
+        const std::string https = "https" + profile.substr(4);
+        const std::string invite(row.invite);
+        std::string bare_invite = invite;
+        std::erase(bare_invite, '-');
+        const std::vector<std::string> forms = {
+            account,
+            std::string(row.id64),
+            std::string(row.steamid),
+            std::string(row.steam2),
+            Lower(std::string(row.steam2)),
+            steam1,
+            steam3,
+            steam3.substr(0, steam3.size() - 1) + ":1]",
+            Lower(steam3),
+            profile,
+            profile.substr(0, profile.size() - 1),
+            https + "games/?tab=all",
+            Upper(https),
+            invite,
+            Upper(invite),
+            bare_invite,
+            "https://s.team/p/" + invite,
+            "https://s.team/p/" + invite + "/QWERTYUI",
+            "http://steamcommunity.com/user/" + invite + "/",
+            std::string(row.friend_code),
+            Lower(std::string(row.friend_code)),
+            " \t" + account + " \r\n",
+        };
+        for (const std::string& form : forms) {
+            if (form.empty()) continue;
+            SCOPED_TRACE(form);
+            const ParsedId id = ParseSteamId(form);
+            EXPECT_EQ(id.reason, "");
+            EXPECT_EQ(id.account, row.account);
+        }
+    }
+}
+
+TEST(IdParsing, PublishedPairs) {
+    EXPECT_EQ(ParseSteamId("SUCVS-FADA").account, ParseSteamId("76561197960287930").account);
+    EXPECT_EQ(Format(IdField::friend_code, ParseSteamId("76561197960287930").account),
+              "SUCVS-FADA");
+    EXPECT_EQ(ParseSteamId("qpn-pmn").account, 12229257u);
+    EXPECT_EQ(Format(IdField::invite, 12229257), "qpn-pmn");
+    EXPECT_EQ(ParseSteamId("fff").account, 819u);
+    EXPECT_EQ(Format(IdField::invite, 819), "fff");
+    EXPECT_EQ(ParseSteamId("STEAM_0:0:4491990").account, 8983980u);
+    EXPECT_EQ(Format(IdField::steam2, 8983980), "STEAM_0:0:4491990");
+}
+
+// Every written form reads back as the account it was written for.
+TEST(IdParsing, EveryWrittenFormReadsBack) {
+    for (const AccountNumber account : SampleAccounts()) {
+        for (const IdFieldName& entry : kIdFieldNames) {
+            if (entry.field == IdField::guid) continue;  // a digest, not a way back
+            for (const int prefix : {0, 1}) {
+                const std::string text = Format(entry.field, account, prefix);
+                const ParsedId id = ParseSteamId(text);
+                ASSERT_TRUE(id.ok()) << text << ": " << id.reason;
+                ASSERT_EQ(id.account, account) << text;
+            }
+        }
+    }
+}
+
+struct Reject {
+    const char* input;
+    const char* reason;
+};
+
+constexpr Reject kRejects[] = {
+    {"", "expected an id, found an empty text"},
+    {" \t ", "expected an id, found an empty text"},
+    {"hello", "expected an account number, a SteamID64, STEAM_X:Y:Z, X:Y, [U:1:N], a profile "
+              "address, an invite code or a friend code"},
+    {"-5", "expected an account number, a SteamID64, STEAM_X:Y:Z, X:Y, [U:1:N], a profile "
+           "address, an invite code or a friend code"},
+    // Numbers
+    {"0", "the account number must not be 0"},
+    {"76561197960265728", "the account number must not be 0"},
+    {"4294967296", "expected an account number (1 to 4294967295) or a SteamID64 "
+                   "(76561197960265729 to 76561202255233023)"},
+    {"99999999999999999999999", "expected an account number (1 to 4294967295) or a SteamID64 "
+                                "(76561197960265729 to 76561202255233023)"},
+    {"76561202255233024", "the instance must be 1 (desktop)"},  // SteamId64Base + 2^32
+    {"76561197960265728000", "expected an account number (1 to 4294967295) or a SteamID64 "
+                             "(76561197960265729 to 76561202255233023)"},
+    {"148618791998203000", "the universe must be 1 (public)"},   // universe 2
+    {"103582791429521408", "the account type must be 1 (individual)"},  // a group
+    {"76561197960287930x", "unexpected text after the number"},
+    {"76561197960287930 1", "unexpected text after the number"},
+    // Steam2
+    {"STEAM_0:1:9999999999", "Z must be at most 2147483647"},
+    {"STEAM_0:1:2147483648", "Z must be at most 2147483647"},
+    {"STEAM_2:1:5", "X must be 0 or 1"},
+    {"STEAM_0:2:5", "Y must be 0 or 1"},
+    {"STEAM_0:0:0", "the account number must not be 0"},
+    {"STEAM_0:1", "expected STEAM_X:Y:Z, three numbers"},
+    {"STEAM_0:1:5:", "expected STEAM_X:Y:Z, three numbers"},
+    {"STEAM_0:1:5x", "expected STEAM_X:Y:Z, three numbers"},
+    {"STEAM_0:1:-5", "expected STEAM_X:Y:Z, three numbers"},
+    // Short X:Y
+    {"2:5", "X must be 0 or 1"},
+    {"1:2147483648", "Y must be at most 2147483647"},
+    {"0:0", "the account number must not be 0"},
+    {"1:2:3", "expected X:Y, two numbers"},
+    {"1:", "expected X:Y, two numbers"},
+    // Steam3
+    {"[U:1:0]", "the account number must not be 0"},
+    {"[U:1:4294967296]", "N must be at most 4294967295"},
+    {"[U:0:5]", "the universe must be 1 (public)"},
+    {"[U:2:5]", "the universe must be 1 (public)"},
+    {"[G:1:5]", "the account type must be U (individual)"},
+    {"[U:1:5:2]", "the instance must be 1 (desktop)"},
+    {"[U:1:5", "expected [U:1:N] or [U:1:N:1]"},
+    {"[U:1:5]x", "expected [U:1:N] or [U:1:N:1]"},
+    {"[U:1:5:1:1]", "expected [U:1:N] or [U:1:N:1]"},
+    {"[U:1:]", "expected [U:1:N] or [U:1:N:1]"},
+    // Addresses
+    {"https://steamcommunity.com/id/gaben", "a /id/ address is a chosen name; resolving it needs "
+                                            "the network, which this program never uses"},
+    {"https://steamcommunity.com/profiles/", "expected a SteamID64 after /profiles/"},
+    {"https://steamcommunity.com/profiles/12229257", "expected a SteamID64 after /profiles/"},
+    {"https://steamcommunity.com/profiles/76561197960287930x/",
+     "expected a SteamID64 after /profiles/"},
+    {"https://steamcommunity.com/profiles/148618791998203000", "the universe must be 1 (public)"},
+    {"https://example.com/profiles/76561197960287930", "expected a steamcommunity.com/profiles/, "
+                                                       "steamcommunity.com/user/ or s.team/p/ address"},
+    {"ftp://steamcommunity.com/profiles/76561197960287930",
+     "expected an account number, a SteamID64, STEAM_X:Y:Z, X:Y, [U:1:N], a profile address, an "
+     "invite code or a friend code"},
+    {"https://s.team/p/", "an invite code has 1 to 8 letters"},
+    // Invite codes
+    {"b", "the account number must not be 0"},
+    {"bqpn-pmn", "an invite code never starts with b"},
+    {"cbbbbbbbb", "an invite code has 1 to 8 letters"},  // 9 letters is more than 32 bits
+    {"-", "an invite code has 1 to 8 letters"},
+    {"https://s.team/p/qpn-pma", "an invite code's letters are bcdfghjkmnpqrtvw"},
+    // Friend codes
+    {"SUCVS-FADB", "the friend code does not check out (a mistyped letter?)"},
+    {"SUCVS-FAD1", "a friend code's letters are A to Z without I and O, and 2 to 9"},
+    {"SUCVS-FADO", "a friend code's letters are A to Z without I and O, and 2 to 9"},
+    {"AAAAA-AAAA", "the friend code does not check out (a mistyped letter?)"},
+    {"AEJJS-ABCA", "the account number must not be 0"},  // the valid code of account 0
+};
+
+TEST(IdParsing, RejectsSayWhy) {
+    for (const Reject& reject : kRejects) {
+        const ParsedId id = ParseSteamId(reject.input);
+        EXPECT_EQ(id.reason, reject.reason) << "input: '" << reject.input << "'";
+        EXPECT_EQ(id.account, 0u) << "input: '" << reject.input << "'";
+    }
+}
+
+// One mistyped letter is caught unless it happens to spell another account's valid
+// code (8 check bits: about one change in 256); it never reads as the wrong account.
+TEST(IdParsing, MistypedFriendCodesAreCaught) {
+    int changes = 0;
+    int caught = 0;
+    for (const fixture::Row& row : fixture::kRows) {
+        for (std::size_t at = 0; at < row.friend_code.size(); ++at) {
+            if (at == 5) continue;
+            for (const char letter : kFriendCodeLetters) {
+                std::string code(row.friend_code);
+                if (code[at] == letter) continue;
+                code[at] = letter;
+                ++changes;
+                const ParsedId id = ParseSteamId(code);
+                if (!id.ok()) {
+                    ++caught;
+                    continue;
+                }
+                EXPECT_NE(id.account, row.account) << code;
+                EXPECT_EQ(Format(IdField::friend_code, id.account), code);
+            }
+        }
+    }
+    EXPECT_GT(caught, changes * 97 / 100) << caught << " of " << changes;
+}
+
+TEST(IdFieldNames, NameEveryFieldOnce) {
+    for (const IdFieldName& entry : kIdFieldNames) {
+        EXPECT_EQ(IdFieldByName(entry.name), entry.field) << entry.name;
+    }
+    EXPECT_EQ(IdFieldByName("GUID"), std::nullopt);
+    EXPECT_EQ(IdFieldByName(""), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vessmark
