@@ -10,12 +10,10 @@ constexpr UINT kMessageTimeoutMs = 5000;
 constexpr std::wstring_view kActiveProcessKey = L"SOFTWARE\\Valve\\Steam\\ActiveProcess";
 constexpr std::wstring_view kActiveUserValue = L"ActiveUser";
 
-struct DcReleaser {
-    HDC dc;
-    ~DcReleaser() {
-        if (dc != nullptr) ReleaseDC(nullptr, dc);
-    }
+struct GlobalFreer {
+    void operator()(HGLOBAL memory) const { GlobalFree(memory); }
 };
+using unique_hglobal = std::unique_ptr<void, GlobalFreer>;
 struct DcDeleter {
     void operator()(HDC dc) const { DeleteDC(dc); }
 };
@@ -239,16 +237,15 @@ HWND FocusOf(HWND any_window_of_thread) {
 bool SetClipboardText(std::wstring_view text) {
     ClipboardSession session;
     if (!session.open() || !EmptyClipboard()) return false;
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-    if (memory == nullptr) return false;
-    auto* chars = static_cast<wchar_t*>(GlobalLock(memory));
+    unique_hglobal memory{GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))};
+    if (!memory) return false;
+    auto* chars = static_cast<wchar_t*>(GlobalLock(memory.get()));
+    if (chars == nullptr) return false;
     std::copy(text.begin(), text.end(), chars);
     chars[text.size()] = L'\0';
-    GlobalUnlock(memory);
-    if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) {
-        GlobalFree(memory);  // only when the clipboard did not take ownership
-        return false;
-    }
+    GlobalUnlock(memory.get());
+    if (SetClipboardData(CF_UNICODETEXT, memory.get()) == nullptr) return false;
+    memory.release();  // the clipboard owns it now
     return true;
 }
 
@@ -269,8 +266,8 @@ Pixels CaptureScreen(const RECT& r) {
     pixels.width = r.right - r.left;
     pixels.height = r.bottom - r.top;
     if (pixels.width <= 0 || pixels.height <= 0) return {};
-    DcReleaser screen{GetDC(nullptr)};
-    unique_hdc memory{CreateCompatibleDC(screen.dc)};
+    ScreenDc screen;
+    unique_hdc memory{CreateCompatibleDC(screen.get())};
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = pixels.width;
@@ -282,7 +279,7 @@ Pixels CaptureScreen(const RECT& r) {
     unique_hbitmap bitmap{CreateDIBSection(memory.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0)};
     if (!bitmap || bits == nullptr) return {};
     HGDIOBJ old = SelectObject(memory.get(), bitmap.get());
-    BitBlt(memory.get(), 0, 0, pixels.width, pixels.height, screen.dc, r.left, r.top, SRCCOPY);
+    BitBlt(memory.get(), 0, 0, pixels.width, pixels.height, screen.get(), r.left, r.top, SRCCOPY);
     GdiFlush();
     const auto* raw = static_cast<const DWORD*>(bits);
     pixels.rgb.assign(raw, raw + static_cast<size_t>(pixels.width) * pixels.height);

@@ -27,6 +27,21 @@ struct HkeyCloser {
 };
 using unique_hkey = std::unique_ptr<std::remove_pointer_t<HKEY>, HkeyCloser>;
 
+// The screen's device context, released when done.
+class ScreenDc {
+  public:
+    ScreenDc() : dc_(GetDC(nullptr)) {}
+    ~ScreenDc() {
+        if (dc_ != nullptr) ReleaseDC(nullptr, dc_);
+    }
+    ScreenDc(const ScreenDc&) = delete;
+    ScreenDc& operator=(const ScreenDc&) = delete;
+    HDC get() const { return dc_; }
+
+  private:
+    HDC dc_;
+};
+
 inline constexpr DWORD kWaitMs = 8000;  // generous: Wine under Xvfb on a busy machine
 
 // Polls until `done` holds or `timeout_ms` has passed; true if it held.
