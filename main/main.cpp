@@ -8,6 +8,16 @@
 #include "window/uMain.h"
 #include "winui/application.h"
 
+#if defined(__GLIBCXX__)
+#include <cstdlib>
+// libstdc++'s default terminate handler prints the exception's demangled type, which
+// links in the whole demangler (a sixth of the program). A GUI program has no console
+// to print to, and every exception is caught at a window-procedure boundary anyway.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx
+#endif
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     using namespace vessmark;
     Application.Initialize();
