@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 
 #include "driver.h"
@@ -101,11 +102,13 @@ bool IsBlue(DWORD rgb) {
     return b >= 0x80 && r < 0x60 && g < 0x60;
 }
 
-// What the link looks like on screen: how much blue ink, and whether one row of it runs
-// nearly the whole width (an underline; no glyph row of this caption does that).
+// What the link looks like on screen: blue ink per row, and the rows where it runs nearly
+// the whole width (an underline; no glyph row of this caption does that).
 struct LinkInk {
-    int blue_pixels = 0;
-    bool underlined = false;
+    std::vector<int> blue;
+    std::vector<bool> line;
+    int total() const { return std::accumulate(blue.begin(), blue.end(), 0); }
+    bool underlined() const { return std::find(line.begin(), line.end(), true) != line.end(); }
 };
 LinkInk InkOf(HWND link) {
     RECT r{};
@@ -113,16 +116,25 @@ LinkInk InkOf(HWND link) {
     const Pixels p = CaptureScreen(r);
     LinkInk ink;
     for (int y = 0; y < p.height; ++y) {
-        int run = 0, longest = 0;
+        int count = 0, run = 0, longest = 0;
         for (int x = 0; x < p.width; ++x) {
             const bool blue = IsBlue(p.at(x, y));
-            ink.blue_pixels += blue;
+            count += blue;
             run = blue ? run + 1 : 0;
             longest = std::max(longest, run);
         }
-        if (longest * 10 >= p.width * 8) ink.underlined = true;
+        ink.blue.push_back(count);
+        ink.line.push_back(longest * 10 >= p.width * 8);
     }
     return ink;
+}
+// The ink of the letters alone: rows that are an underline in either picture left out,
+// so a face that loses its bold under the underline shows up as much less ink.
+int LetterInk(const LinkInk& ink, const LinkInk& other) {
+    int sum = 0;
+    for (size_t y = 0; y < ink.blue.size() && y < other.blue.size(); ++y)
+        if (!ink.line[y] && !other.line[y]) sum += ink.blue[y];
+    return sum;
 }
 
 // The window's controls, found the way a person sees them: edits and button by class,
@@ -505,23 +517,28 @@ TEST_F(UiTest, ProfileLinkAppearsHighlightsAndOpensTheProfile) {
     ClientToScreen(c_.main, &away);
     MoveMouse(away);
     const LinkInk rest = InkOf(c_.link);
-    ASSERT_GT(rest.blue_pixels, 0) << "no blue text seen where the link is";
-    EXPECT_FALSE(rest.underlined) << "underlined with no pointer over it";
+    ASSERT_GT(rest.total(), 0) << "no blue text seen where the link is";
+    EXPECT_FALSE(rest.underlined()) << "underlined with no pointer over it";
 
     MoveMouse(CentreOnScreen(c_.link));
-    EXPECT_TRUE(WaitUntil([&] { return InkOf(c_.link).underlined; }))
-        << "not underlined under the pointer";
     HWND tip = nullptr;
     EXPECT_TRUE(WaitUntil([&] { return (tip = program_->VisibleTooltip()) != nullptr; }))
         << "no tooltip while the pointer rests on the link";
     if (tip != nullptr) {
         EXPECT_EQ(Text(tip), ProfileOf(kOdd));
     }
+    LinkInk hovered;
+    EXPECT_TRUE(WaitUntil([&] { return (hovered = InkOf(c_.link)).underlined(); }))
+        << "not underlined under the pointer";
+    EXPECT_GE(LetterInk(hovered, rest) * 10, LetterInk(rest, hovered) * 9)
+        << "the letters lost their bold under the pointer";
     EXPECT_EQ(RectInClient(c_.link, c_.main).right, at_rest.right) << "hovering changed the face";
 
     MoveMouse(away);
-    EXPECT_TRUE(WaitUntil([&] { return !InkOf(c_.link).underlined; }))
+    LinkInk left;
+    EXPECT_TRUE(WaitUntil([&] { return !(left = InkOf(c_.link)).underlined(); }))
         << "still underlined after the pointer left";
+    EXPECT_EQ(left.total(), rest.total()) << "the link looks different after the pointer left";
     EXPECT_EQ(TextOf(c_.link), caption);
     EXPECT_EQ(RectInClient(c_.link, c_.main).right, at_rest.right) << "leaving changed the face";
 
