@@ -81,9 +81,11 @@ constexpr std::array<TableRow, 10> kTable{{
 }};
 
 constexpr std::size_t kCaptionWidth =
-    std::max_element(kTable.begin(), kTable.end(), [](const TableRow& a, const TableRow& b) {
-        return a.caption.size() < b.caption.size();
-    })->caption.size() + 1;
+    std::max_element(
+        kTable.begin(), kTable.end(),
+        [](const TableRow& a, const TableRow& b) { return a.caption.size() < b.caption.size(); })
+        ->caption.size() +
+    1;
 
 void AppendTable(std::string& out, AccountNumber account, const FormatOptions& options) {
     for (const TableRow& row : kTable) {
@@ -232,7 +234,8 @@ int ConvertInputLines(const Options& options, const IdToolIo& io) {
 
     for (;;) {
         while (const void* found = std::memchr(input.data() + begin, '\n', end - begin)) {
-            const auto newline = static_cast<std::size_t>(static_cast<const char*>(found) - input.data());
+            const auto newline =
+                static_cast<std::size_t>(static_cast<const char*>(found) - input.data());
             convert({input.data() + begin, newline - begin});
             begin = newline + 1;
         }

@@ -52,9 +52,15 @@ constexpr std::string_view kFriendLetter =
     "a friend code's letters are A to Z without I and O, and 2 to 9";
 constexpr std::string_view kFriendCheck = "the friend code does not check out (a mistyped letter?)";
 
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+constexpr bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+constexpr char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+constexpr char UpperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
 
 // prefix is lower case.
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -100,7 +106,9 @@ bool SplitNumbers(std::string_view text, std::span<Digits> fields) {
     return text.empty();
 }
 
-constexpr bool Above(const Digits& d, std::uint64_t max) { return d.overflow || d.value > max; }
+constexpr bool Above(const Digits& d, std::uint64_t max) {
+    return d.overflow || d.value > max;
+}
 
 ParsedId Account(std::uint64_t account) {
     if (account == 0) return {0, kZeroAccount};
@@ -150,7 +158,8 @@ ParsedId ParseSteam3(std::string_view text) {
     if (type != 'u') return {0, kSteam3Type};
     const std::string_view numbers = text.substr(3, text.size() - 4);
     std::array<Digits, 3> f;
-    const std::size_t colons = static_cast<std::size_t>(std::count(numbers.begin(), numbers.end(), ':'));
+    const std::size_t colons =
+        static_cast<std::size_t>(std::count(numbers.begin(), numbers.end(), ':'));
     const std::size_t count = colons + 1;
     if ((count != 2 && count != 3) || !SplitNumbers(numbers, std::span(f).first(count))) {
         return {0, kSteam3Shape};
@@ -199,10 +208,14 @@ constexpr std::uint64_t ByteSwap(std::uint64_t v) {
 constexpr std::size_t kFriendCodeLength = 10;  // "XXXXX-XXXX"
 
 std::array<char, kFriendCodeLength> FriendCodeOf(AccountNumber account) {
-    const std::array<std::uint8_t, 8> check_input{
-        static_cast<std::uint8_t>(account),       static_cast<std::uint8_t>(account >> 8),
-        static_cast<std::uint8_t>(account >> 16), static_cast<std::uint8_t>(account >> 24),
-        'O', 'G', 'S', 'C'};
+    const std::array<std::uint8_t, 8> check_input{static_cast<std::uint8_t>(account),
+                                                  static_cast<std::uint8_t>(account >> 8),
+                                                  static_cast<std::uint8_t>(account >> 16),
+                                                  static_cast<std::uint8_t>(account >> 24),
+                                                  'O',
+                                                  'G',
+                                                  'S',
+                                                  'C'};
     const Md5Digest digest = Md5Of(check_input);
     const std::uint32_t h = static_cast<std::uint32_t>(digest[0]) | digest[1] << 8 |
                             digest[2] << 16 | static_cast<std::uint32_t>(digest[3]) << 24;
@@ -348,7 +361,9 @@ std::optional<IdField> IdFieldByName(std::string_view name) {
     return std::nullopt;
 }
 
-void AppendAccountNumber(std::string& out, AccountNumber account) { AppendDecimal(out, account); }
+void AppendAccountNumber(std::string& out, AccountNumber account) {
+    AppendDecimal(out, account);
+}
 
 void AppendSteamId64(std::string& out, AccountNumber account) {
     AppendDecimal(out, static_cast<std::uint64_t>(SteamId64Of(account)));
@@ -417,15 +432,24 @@ void AppendFriendCode(std::string& out, AccountNumber account) {
 void AppendField(std::string& out, IdField field, AccountNumber account,
                  const FormatOptions& options) {
     switch (field) {
-        case IdField::account: return AppendAccountNumber(out, account);
-        case IdField::id64: return AppendSteamId64(out, account);
-        case IdField::guid: return AppendGuid(out, account);
-        case IdField::steamid: return AppendSteamIdText(out, account);
-        case IdField::profile: return AppendProfileAddress(out, account);
-        case IdField::steam2: return AppendSteam2(out, account, options.steam2_prefix);
-        case IdField::steam3: return AppendSteam3(out, account);
-        case IdField::invite: return AppendInviteCode(out, account);
-        case IdField::friend_code: return AppendFriendCode(out, account);
+        case IdField::account:
+            return AppendAccountNumber(out, account);
+        case IdField::id64:
+            return AppendSteamId64(out, account);
+        case IdField::guid:
+            return AppendGuid(out, account);
+        case IdField::steamid:
+            return AppendSteamIdText(out, account);
+        case IdField::profile:
+            return AppendProfileAddress(out, account);
+        case IdField::steam2:
+            return AppendSteam2(out, account, options.steam2_prefix);
+        case IdField::steam3:
+            return AppendSteam3(out, account);
+        case IdField::invite:
+            return AppendInviteCode(out, account);
+        case IdField::friend_code:
+            return AppendFriendCode(out, account);
     }
 }
 

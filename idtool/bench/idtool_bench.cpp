@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "identity/md5.h"
@@ -83,30 +84,50 @@ void Floor(benchmark::State& state) {
 BENCHMARK(Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(Convert)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration for the ratio printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
+// Notes each benchmark's CPU time per iteration for the ratio (steadier than wall time
+// on a busy machine) and passes the runs on to the reporter the command line asked for.
+class RatioReporter : public benchmark::BenchmarkReporter {
+  public:
+    explicit RatioReporter(std::unique_ptr<benchmark::BenchmarkReporter> shown)
+        : shown_(std::move(shown)) {}
+    bool ReportContext(const Context& context) override { return shown_->ReportContext(context); }
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration) {
+                times[run.run_name.function_name] = run.GetAdjustedCPUTime();
+            }
         }
-        ConsoleReporter::ReportRuns(runs);
+        shown_->ReportRuns(runs);
     }
+    void Finalize() override { shown_->Finalize(); }
+
     std::map<std::string, double> times;
+
+  private:
+    std::unique_ptr<benchmark::BenchmarkReporter> shown_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool json = std::any_of(argv, argv + argc, [](const char* arg) {
+        return std::string_view(arg) == "--benchmark_format=json";
+    });
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter(json ? std::unique_ptr<benchmark::BenchmarkReporter>(
+                                      std::make_unique<benchmark::JSONReporter>())
+                                : std::make_unique<benchmark::ConsoleReporter>(
+                                      benchmark::ConsoleReporter::OO_Tabular));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    // On standard error, so that JSON output stays one document.
     const auto floor = reporter.times.find("Floor");
     const auto convert = reporter.times.find("Convert");
     if (floor != reporter.times.end() && convert != reporter.times.end() && convert->second > 0) {
-        std::printf("vessmark-id batch, SteamID64 to GUID: %.2fx the floor (goal: at least 0.6x)\n",
-                    floor->second / convert->second);
+        std::fprintf(stderr,
+                     "vessmark-id batch, SteamID64 to GUID: %.2fx the floor (goal: at least "
+                     "0.6x)\n",
+                     floor->second / convert->second);
     }
     return 0;
 }

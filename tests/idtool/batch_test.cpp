@@ -58,8 +58,8 @@ TEST(Batch, PiecesOfAnySizeGiveTheSameLines) {
     input.append(fixture::kRows[0].invite);  // a last line without its line end
     expected.append(fixture::kRows[0].guid).append("\n");
 
-    for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{7},
-                                    std::size_t{64}, input.size()}) {
+    for (const std::size_t piece :
+         {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{64}, input.size()}) {
         SCOPED_TRACE(piece);
         const Captured result = RunWithPieces({"--field", "guid"}, input, piece);
         EXPECT_EQ(result.exit_code, kExitRejected);

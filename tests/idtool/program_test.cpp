@@ -27,14 +27,12 @@ const fixture::Row& RowOf(std::uint32_t account) {
 
 std::string Table(const fixture::Row& row) {
     const std::string invite(row.invite);
-    return "UIDx32       " + std::to_string(row.account) + "\n" +
-           "UIDx64       " + std::string(row.id64) + "\n" +
-           "GUID:        " + std::string(row.guid) + "\n" +
+    return "UIDx32       " + std::to_string(row.account) + "\n" + "UIDx64       " +
+           std::string(row.id64) + "\n" + "GUID:        " + std::string(row.guid) + "\n" +
            "Steam ID:    " + std::string(row.steamid) + "\n" +
            "Profile:     " + std::string(row.profile) + "\n" +
            "Steam2:      " + std::string(row.steam2) + "\n" +
-           "Steam3:      " + std::string(row.steam3) + "\n" +
-           "Invite code: " + invite + "\n" +
+           "Steam3:      " + std::string(row.steam3) + "\n" + "Invite code: " + invite + "\n" +
            "Invite link: https://s.team/p/" + invite + "\n" +
            "Friend code: " + std::string(row.friend_code) + "\n";
 }
@@ -132,8 +130,8 @@ TEST(Program, LargeBatchToGuids) {
     const ProgramResult result = RunIdToolProgram({"--field", "guid"}, input);
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.err, "");
-    EXPECT_TRUE(result.out == expected) << "output differs; " << result.out.size() << " bytes, "
-                                        << expected.size() << " expected";
+    EXPECT_TRUE(result.out == expected)
+        << "output differs; " << result.out.size() << " bytes, " << expected.size() << " expected";
 }
 
 struct UsageCase {
@@ -183,7 +181,7 @@ TEST(Program, HelpAndVersion) {
 
 // --active against this Wine prefix's registry: the same lookup as the window.
 class ActiveUser : public ::testing::Test {
-protected:
+  protected:
     static constexpr const wchar_t* kKey = L"SOFTWARE\\Valve\\Steam\\ActiveProcess";
 
     void TearDown() override { RegDeleteKeyW(HKEY_CURRENT_USER, kKey); }

@@ -33,8 +33,8 @@ struct StreamFiles {
 #else
         const auto pid = getpid();
 #endif
-        const std::string stem = "vessmark-idtool-" + std::to_string(pid) + "-" +
-                                 std::to_string(counter++);
+        const std::string stem =
+            "vessmark-idtool-" + std::to_string(pid) + "-" + std::to_string(counter++);
         const fs::path dir = fs::temp_directory_path();
         in = dir / (stem + ".in");
         out = dir / (stem + ".out");
@@ -60,7 +60,8 @@ std::string ReadFile(const fs::path& path) {
     // The program writes text-mode streams: CRLF line ends, as Windows tools do.
     std::string plain;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) plain.push_back(text[i]);
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            plain.push_back(text[i]);
     }
     text = std::move(plain);
 #endif
@@ -70,7 +71,7 @@ std::string ReadFile(const fs::path& path) {
 #ifdef _WIN32
 
 class unique_handle {
-public:
+  public:
     explicit unique_handle(HANDLE handle = nullptr) : handle_(handle) {}
     ~unique_handle() {
         if (handle_ && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
@@ -80,7 +81,7 @@ public:
     HANDLE get() const { return handle_; }
     explicit operator bool() const { return handle_ && handle_ != INVALID_HANDLE_VALUE; }
 
-private:
+  private:
     HANDLE handle_;
 };
 
@@ -118,11 +119,14 @@ int Run(const fs::path& program, const std::vector<std::string>& args, const Str
     PROCESS_INFORMATION info{};
     {
         const unique_handle in(CreateFileW(files.in.c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                           &inherit, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                           &inherit, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                           nullptr));
         const unique_handle out(CreateFileW(files.out.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                            &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                            &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                            nullptr));
         const unique_handle err(CreateFileW(files.err.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                            &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                            &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                            nullptr));
         if (!in || !out || !err) throw std::runtime_error("cannot open the stream files");
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
@@ -145,7 +149,9 @@ int Run(const fs::path& program, const std::vector<std::string>& args, const Str
 
 #else
 
-fs::path ProgramPath() { return fs::read_symlink("/proc/self/exe").parent_path() / "vessmark-id"; }
+fs::path ProgramPath() {
+    return fs::read_symlink("/proc/self/exe").parent_path() / "vessmark-id";
+}
 
 int Run(const fs::path& program, const std::vector<std::string>& args, const StreamFiles& files) {
     std::vector<char*> argv;

@@ -158,21 +158,26 @@ struct Reject {
 constexpr Reject kRejects[] = {
     {"", "expected an id, found an empty text"},
     {" \t ", "expected an id, found an empty text"},
-    {"hello", "expected an account number, a SteamID64, STEAM_X:Y:Z, X:Y, [U:1:N], a profile "
-              "address, an invite code or a friend code"},
-    {"-5", "expected an account number, a SteamID64, STEAM_X:Y:Z, X:Y, [U:1:N], a profile "
-           "address, an invite code or a friend code"},
+    {"hello",
+     "expected an account number, a SteamID64, STEAM_X:Y:Z, X:Y, [U:1:N], a profile "
+     "address, an invite code or a friend code"},
+    {"-5",
+     "expected an account number, a SteamID64, STEAM_X:Y:Z, X:Y, [U:1:N], a profile "
+     "address, an invite code or a friend code"},
     // Numbers
     {"0", "the account number must not be 0"},
     {"76561197960265728", "the account number must not be 0"},
-    {"4294967296", "expected an account number (1 to 4294967295) or a SteamID64 "
-                   "(76561197960265729 to 76561202255233023)"},
-    {"99999999999999999999999", "expected an account number (1 to 4294967295) or a SteamID64 "
-                                "(76561197960265729 to 76561202255233023)"},
+    {"4294967296",
+     "expected an account number (1 to 4294967295) or a SteamID64 "
+     "(76561197960265729 to 76561202255233023)"},
+    {"99999999999999999999999",
+     "expected an account number (1 to 4294967295) or a SteamID64 "
+     "(76561197960265729 to 76561202255233023)"},
     {"76561202255233024", "the instance must be 1 (desktop)"},  // SteamId64Base + 2^32
-    {"76561197960265728000", "expected an account number (1 to 4294967295) or a SteamID64 "
-                             "(76561197960265729 to 76561202255233023)"},
-    {"148618791998203000", "the universe must be 1 (public)"},   // universe 2
+    {"76561197960265728000",
+     "expected an account number (1 to 4294967295) or a SteamID64 "
+     "(76561197960265729 to 76561202255233023)"},
+    {"148618791998203000", "the universe must be 1 (public)"},          // universe 2
     {"103582791429521408", "the account type must be 1 (individual)"},  // a group
     {"76561197960287930x", "unexpected text after the number"},
     {"76561197960287930 1", "unexpected text after the number"},
@@ -204,15 +209,17 @@ constexpr Reject kRejects[] = {
     {"[U:1:5:1:1]", "expected [U:1:N] or [U:1:N:1]"},
     {"[U:1:]", "expected [U:1:N] or [U:1:N:1]"},
     // Addresses
-    {"https://steamcommunity.com/id/gaben", "a /id/ address is a chosen name; resolving it needs "
-                                            "the network, which this program never uses"},
+    {"https://steamcommunity.com/id/gaben",
+     "a /id/ address is a chosen name; resolving it needs "
+     "the network, which this program never uses"},
     {"https://steamcommunity.com/profiles/", "expected a SteamID64 after /profiles/"},
     {"https://steamcommunity.com/profiles/12229257", "expected a SteamID64 after /profiles/"},
     {"https://steamcommunity.com/profiles/76561197960287930x/",
      "expected a SteamID64 after /profiles/"},
     {"https://steamcommunity.com/profiles/148618791998203000", "the universe must be 1 (public)"},
-    {"https://example.com/profiles/76561197960287930", "expected a steamcommunity.com/profiles/, "
-                                                       "steamcommunity.com/user/ or s.team/p/ address"},
+    {"https://example.com/profiles/76561197960287930",
+     "expected a steamcommunity.com/profiles/, "
+     "steamcommunity.com/user/ or s.team/p/ address"},
     {"ftp://steamcommunity.com/profiles/76561197960287930",
      "expected an account number, a SteamID64, STEAM_X:Y:Z, X:Y, [U:1:N], a profile address, an "
      "invite code or a friend code"},
