@@ -1,0 +1,284 @@
+// Long use and a session of ordinary use of Vessmark.exe under Wine, driven from outside
+// with the UI tests' driver.
+//   wine_driver soak <Vessmark.exe>
+//       1,000 presses of the button while the registry cycles through an account, zero,
+//       a missing key and a wrong type, every error box dismissed; then 1,000 pointer
+//       moves onto and off the link. Afterwards the window must answer within a second,
+//       show the right texts, and its process must not have grown in handles, GDI/USER
+//       objects or private bytes beyond a small bound.
+//   wine_driver prepare-missing | prepare-account <url_recorder.exe> <record file>
+//       Puts the registry in the state for the session that follows (done outside the
+//       window that the no-write check compares).
+//   wine_driver session-missing <Vessmark.exe> | session-account <Vessmark.exe> <record file>
+//       A session: start, error box or refresh, copy with its confirmation, the link.
+//   wine_driver cleanup
+// Exit code 0 when every check held.
+
+#include <windows.h>
+#include <psapi.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "identity/identity.h"
+#include "tests/ui/driver.h"
+
+namespace {
+
+using namespace vessmark;
+using namespace vessmark::uitest;
+
+constexpr AccountNumber kAccount = 76543;
+constexpr wchar_t kNotRunning[] = L"Не запушен Steam";
+constexpr wchar_t kFailedToGet[] = L"Failed to get data for 'ActiveUser'";
+constexpr wchar_t kInvalidType[] = L"Invalid data type for 'ActiveUser'";
+constexpr wchar_t kHandlerKey[] = L"Software\\Classes\\http\\shell\\open\\command";
+constexpr int kPresses = 1000, kMoves = 1000;
+
+int failures = 0;
+void Check(bool ok, const char* what) {
+    if (!ok) {
+        std::printf("FAILED: %s\n", what);
+        ++failures;
+    }
+}
+
+std::wstring Widen(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
+
+struct Window {
+    HWND main = nullptr, button = nullptr, link = nullptr;
+    std::vector<HWND> fields;  // the four edits in creation order
+};
+
+Window Find(const Program& program) {
+    Window w;
+    w.main = program.WaitForVisibleMainWindow();
+    if (!w.main) return w;
+    for (HWND child : Descendants(w.main)) {
+        const std::wstring kind = ClassOf(child);
+        if (_wcsicmp(kind.c_str(), L"Edit") == 0) w.fields.push_back(child);
+        if (_wcsicmp(kind.c_str(), L"Button") == 0) w.button = child;
+        if (_wcsicmp(kind.c_str(), L"Static") == 0 &&
+            (GetWindowLongPtrW(child, GWL_STYLE) & SS_NOTIFY))
+            w.link = child;
+    }
+    return w;
+}
+
+std::vector<std::wstring> AccountTexts() {
+    const SteamId64 id = SteamId64Of(kAccount);
+    return {Widen(AccountNumberText(kAccount)), Widen(Int64ToText(id)),
+            Widen(GuidFromSteamId64(Int64ToText(id))), Widen(SteamIdText(id)),
+            L"Профиль: " + Widen(ProfileAddress(id))};
+}
+
+bool Answers(HWND window) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result) != 0;
+}
+
+// Dismisses the one box expected now and checks that it said `message`.
+bool DismissBox(const Program& program, const wchar_t* message) {
+    const auto box = program.WaitForDialog();
+    if (!box) return false;
+    const bool right = box->Shows(message);
+    PostMessageW(box->hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return program.WaitNoDialogs() && right;
+}
+
+struct Counters {
+    DWORD handles = 0, gdi = 0, user = 0;
+    SIZE_T private_bytes = 0;
+};
+
+Counters Read(HANDLE process) {
+    Counters c;
+    GetProcessHandleCount(process, &c.handles);
+    c.gdi = GetGuiResources(process, GR_GDIOBJECTS);
+    c.user = GetGuiResources(process, GR_USEROBJECTS);
+    PROCESS_MEMORY_COUNTERS_EX memory{};
+    memory.cb = sizeof(memory);
+    if (GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
+                             sizeof(memory)))
+        c.private_bytes = memory.PrivateUsage;
+    return c;
+}
+
+void Compare(const char* name, double before, double after, double bound, const char* unit) {
+    if (before == 0 && after == 0) {
+        std::printf("%-14s not reported by Wine (0 before and after): not checked\n", name);
+        return;
+    }
+    std::printf("%-14s before %.0f after %.0f %s (bound +%.0f)\n", name, before, after, unit, bound);
+    if (after > before + bound) {
+        std::printf("FAILED: %s grew by %.0f %s\n", name, after - before, unit);
+        ++failures;
+    }
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+int Soak(const std::wstring& exe) {
+    SetActiveUser(kAccount);
+    Program program(exe);
+    const Window w = Find(program);
+    if (!w.main || !w.button || !w.link || w.fields.size() != 4) {
+        std::printf("FAILED: the window or its controls were not found\n");
+        return 1;
+    }
+    const std::vector<std::wstring> texts = AccountTexts();
+    const auto first_field_is = [&](const std::wstring& text) {
+        return WaitUntil([&] { return TextOf(w.fields[0]) == text; });
+    };
+    // Counters are read inside the process, which has no handle of its own to give: one
+    // from OpenProcess, as a monitoring tool would.
+    const HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, program.pid());
+    const unique_handle owned(process);
+
+    const auto press = [&](int i) {
+        switch (i % 4) {
+        case 0:
+            SetActiveUser(kAccount);
+            PostMessageW(w.button, BM_CLICK, 0, 0);
+            return first_field_is(texts[0]);
+        case 1:
+            SetActiveUser(0);
+            PostMessageW(w.button, BM_CLICK, 0, 0);
+            return first_field_is(kNotRunning);
+        case 2:
+            DeleteActiveUserKey();
+            PostMessageW(w.button, BM_CLICK, 0, 0);
+            return DismissBox(program, kFailedToGet);
+        default:
+            SetActiveUserWrongType();
+            PostMessageW(w.button, BM_CLICK, 0, 0);
+            return DismissBox(program, kInvalidType);
+        }
+    };
+
+    // A first round lets every lazily made object (fonts, brushes, the box) exist.
+    for (int i = 0; i < 8; ++i) Check(press(i), "a warm-up press");
+    const Counters before = Read(process);
+
+    auto start = std::chrono::steady_clock::now();
+    int failed_presses = 0;
+    for (int i = 0; i < kPresses && failed_presses < 5; ++i) {
+        if (!press(i)) {
+            std::printf("press %d (registry state %d) did not have its effect\n", i, i % 4);
+            ++failed_presses;
+        }
+    }
+    Check(failed_presses == 0, "every press had its effect");
+    std::printf("%d presses in %.1f s\n", kPresses, Seconds(start));
+
+    // Onto the link and off it, onto empty client area beside it.
+    SetActiveUser(kAccount);
+    PostMessageW(w.button, BM_CLICK, 0, 0);
+    Check(first_field_is(texts[0]), "the refresh before the pointer moves");
+    RECT link{};
+    GetWindowRect(w.link, &link);
+    const POINT on{link.left + 5, (link.top + link.bottom) / 2};
+    const POINT off{link.left + 5, link.bottom + 4};
+    start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kMoves; ++i) {
+        MoveMouse(i % 2 ? off : on);
+        if (i % 50 == 49) Answers(w.main);  // let the window keep up
+    }
+    std::printf("%d pointer moves in %.1f s\n", kMoves, Seconds(start));
+
+    const auto t0 = std::chrono::steady_clock::now();
+    Check(Answers(w.main), "the window answers within a second");
+    std::printf("window answered in %.3f s\n", Seconds(t0));
+    for (std::size_t i = 0; i < 4; ++i) Check(TextOf(w.fields[i]) == texts[i], "a field's text");
+    Check(TextOf(w.link) == texts[4] && IsWindowVisible(w.link), "the link's caption");
+
+    const Counters after = Read(process);
+    Compare("handles", before.handles, after.handles, 8, "");
+    Compare("GDI objects", before.gdi, after.gdi, 8, "");
+    Compare("USER objects", before.user, after.user, 8, "");
+    Compare("private bytes", static_cast<double>(before.private_bytes) / 1024,
+            static_cast<double>(after.private_bytes) / 1024, 2048, "KiB");
+
+    const auto code = program.Close();
+    Check(code && *code == 0, "the program ends with code 0 when closed");
+    std::printf("%s\n", failures ? "soak: FAILED" : "soak: passed");
+    return failures ? 1 : 0;
+}
+
+// The session of use whose traces the no-write check looks for.
+int Session(const std::wstring& exe, bool account, const std::wstring& record) {
+    Program program(exe);
+    if (!account) {
+        // The box from the refresh at creation, then one from the button.
+        Check(DismissBox(program, kFailedToGet), "the error box at start-up");
+    }
+    const Window w = Find(program);
+    if (!w.main || !w.button || w.fields.size() != 4) {
+        std::printf("FAILED: the window or its controls were not found\n");
+        return 1;
+    }
+    PostMessageW(w.button, BM_CLICK, 0, 0);
+    if (!account) {
+        Check(DismissBox(program, kFailedToGet), "the error box after a press");
+        ClickAt(CentreOnScreen(w.fields[0]));  // nothing to copy
+        WaitUntil([&] { return !program.Dialogs().empty(); }, 1500);
+        for (HWND box : program.Dialogs()) PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        program.WaitNoDialogs();
+    } else {
+        const std::vector<std::wstring> texts = AccountTexts();
+        Check(WaitUntil([&] { return TextOf(w.fields[1]) == texts[1]; }), "the filled window");
+        // Select the 64-bit id and copy it: the confirmation box comes and is dismissed.
+        RECT r{};
+        GetWindowRect(w.fields[1], &r);
+        DragAcross({r.left + 4, (r.top + r.bottom) / 2}, {r.right - 4, (r.top + r.bottom) / 2});
+        Check(program.WaitForDialog().has_value(), "the copy confirmation");
+        for (HWND box : program.Dialogs()) PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        program.WaitNoDialogs();
+        // Onto the link, then a click: the shell hands the address to the recorder.
+        MoveMouse(CentreOnScreen(w.link));
+        ClickAt(CentreOnScreen(w.link));
+        Check(WaitUntil([&] { return GetFileAttributesW(record.c_str()) != INVALID_FILE_ATTRIBUTES; }),
+              "the link opened the profile address");
+    }
+    const auto code = program.Close();
+    Check(code && *code == 0, "the program ends with code 0 when closed");
+    return failures ? 1 : 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** raw_argv) {
+    // Paths come from the build as Unix paths; Wine wants them as Windows paths.
+    std::vector<std::wstring> args(raw_argv, raw_argv + argc);
+    for (std::size_t i = 2; i < args.size(); ++i) args[i] = ToWindowsPath(ToUtf8(args[i]));
+    std::vector<const wchar_t*> pointers;
+    for (const auto& a : args) pointers.push_back(a.c_str());
+    const wchar_t* const* argv = pointers.data();
+    const std::wstring mode = argc > 1 ? argv[1] : L"";
+    if (mode == L"soak" && argc == 3) return Soak(argv[2]);
+    if (mode == L"prepare-missing") {
+        DeleteActiveUserKey();
+        return 0;
+    }
+    if (mode == L"prepare-account" && argc == 4) {
+        SetActiveUser(kAccount);
+        DeleteFileW(argv[3]);
+        // Per user, so it hides the machine's handler without touching it.
+        return SetStringValue(HKEY_CURRENT_USER, kHandlerKey, L"",
+                              L"\"" + std::wstring(argv[2]) + L"\" \"" + argv[3] + L"\" \"%1\"")
+                   ? 0
+                   : 1;
+    }
+    if (mode == L"session-missing" && argc == 3) return Session(argv[2], false, L"");
+    if (mode == L"session-account" && argc == 4) return Session(argv[2], true, argv[3]);
+    if (mode == L"cleanup") {
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Classes\\http");
+        return 0;
+    }
+    std::fprintf(stderr, "usage: see the comment at the top of wine_driver.cpp\n");
+    return 2;
+}
