@@ -1,23 +1,25 @@
 // Long use and a session of ordinary use of Vessmark.exe under Wine, driven from outside
 // with the UI tests' driver.
-//   wine_driver soak <Vessmark.exe>
+//   wine_driver soak <Vessmark.exe> [presses]
 //       1,000 presses of the button while the registry cycles through an account, zero,
 //       a missing key and a wrong type, every error box dismissed; then 1,000 pointer
 //       moves onto and off the link. Afterwards the window must answer within a second,
 //       show the right texts, and its process must not have grown in handles, GDI/USER
 //       objects or private bytes beyond a small bound.
-//   wine_driver prepare-missing | prepare-account <url_recorder.exe> <record file>
+//   wine_driver prepare-missing | prepare-account <url_recorder.exe> <record> <saved>
 //       Puts the registry in the state for the session that follows (done outside the
-//       window that the no-write check compares).
+//       window that the no-write check compares); the http handler it replaces is
+//       saved to <saved>.
 //   wine_driver session-missing <Vessmark.exe> | session-account <Vessmark.exe> <record file>
 //       A session: start, error box or refresh, copy with its confirmation, the link.
-//   wine_driver cleanup
+//   wine_driver cleanup <saved>     puts the http handler back
 // Exit code 0 when every check held.
 
 #include <windows.h>
 #include <psapi.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -90,19 +92,57 @@ bool DismissBox(const Program& program, const wchar_t* message) {
 
 struct Counters {
     DWORD handles = 0, gdi = 0, user = 0;
-    SIZE_T private_bytes = 0;
+    SIZE_T private_bytes = 0, pagefile = 0, working_set = 0;
 };
+
+// The system-wide handle table, for a process whose own count Wine does not give.
+struct SystemHandleEntry {
+    ULONG owner_pid;
+    BYTE object_type, flags;
+    USHORT value;
+    PVOID object;
+    ULONG access;
+};
+struct SystemHandleTable {
+    ULONG count;
+    SystemHandleEntry entries[1];
+};
+constexpr ULONG kSystemHandleInformation = 16;
+constexpr LONG kInfoLengthMismatch = static_cast<LONG>(0xC0000004);
+using NtQuerySystemInformationFunction = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
+
+DWORD HandlesInSystemTable(DWORD pid) {
+    const auto query = reinterpret_cast<NtQuerySystemInformationFunction>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+    if (!query) return 0;
+    std::vector<std::uint8_t> buffer(1 << 16);
+    LONG status = 0;
+    while ((status = query(kSystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()),
+                           nullptr)) == kInfoLengthMismatch &&
+           buffer.size() < (1u << 26)) {
+        buffer.resize(buffer.size() * 2);
+    }
+    if (status != 0) return 0;
+    const auto* table = reinterpret_cast<const SystemHandleTable*>(buffer.data());
+    DWORD count = 0;
+    for (ULONG i = 0; i < table->count; ++i) count += table->entries[i].owner_pid == pid;
+    return count;
+}
 
 Counters Read(HANDLE process) {
     Counters c;
     GetProcessHandleCount(process, &c.handles);
+    if (c.handles == 0) c.handles = HandlesInSystemTable(GetProcessId(process));
     c.gdi = GetGuiResources(process, GR_GDIOBJECTS);
     c.user = GetGuiResources(process, GR_USEROBJECTS);
     PROCESS_MEMORY_COUNTERS_EX memory{};
     memory.cb = sizeof(memory);
     if (GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
-                             sizeof(memory)))
+                             sizeof(memory))) {
         c.private_bytes = memory.PrivateUsage;
+        c.pagefile = memory.PagefileUsage;
+        c.working_set = memory.WorkingSetSize;
+    }
     return c;
 }
 
@@ -122,7 +162,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-int Soak(const std::wstring& exe) {
+int Soak(const std::wstring& exe, int presses) {
     SetActiveUser(kAccount);
     Program program(exe);
     const Window w = Find(program);
@@ -166,14 +206,14 @@ int Soak(const std::wstring& exe) {
 
     auto start = std::chrono::steady_clock::now();
     int failed_presses = 0;
-    for (int i = 0; i < kPresses && failed_presses < 5; ++i) {
+    for (int i = 0; i < presses && failed_presses < 5; ++i) {
         if (!press(i)) {
             std::printf("press %d (registry state %d) did not have its effect\n", i, i % 4);
             ++failed_presses;
         }
     }
     Check(failed_presses == 0, "every press had its effect");
-    std::printf("%d presses in %.1f s\n", kPresses, Seconds(start));
+    std::printf("%d presses in %.1f s\n", presses, Seconds(start));
 
     // Onto the link and off it, onto empty client area beside it.
     SetActiveUser(kAccount);
@@ -202,6 +242,12 @@ int Soak(const std::wstring& exe) {
     Compare("USER objects", before.user, after.user, 8, "");
     Compare("private bytes", static_cast<double>(before.private_bytes) / 1024,
             static_cast<double>(after.private_bytes) / 1024, 2048, "KiB");
+    // Where Wine gives no private bytes, the commit charge and working set still show
+    // memory that is never given back.
+    Compare("commit charge", static_cast<double>(before.pagefile) / 1024,
+            static_cast<double>(after.pagefile) / 1024, 2048, "KiB");
+    Compare("working set", static_cast<double>(before.working_set) / 1024,
+            static_cast<double>(after.working_set) / 1024, 4096, "KiB");
 
     const auto code = program.Close();
     Check(code && *code == 0, "the program ends with code 0 when closed");
@@ -259,25 +305,46 @@ int wmain(int argc, wchar_t** raw_argv) {
     for (const auto& a : args) pointers.push_back(a.c_str());
     const wchar_t* const* argv = pointers.data();
     const std::wstring mode = argc > 1 ? argv[1] : L"";
-    if (mode == L"soak" && argc == 3) return Soak(argv[2]);
+    if (mode == L"soak" && (argc == 3 || argc == 4)) {
+        return Soak(argv[2], argc == 4 ? _wtoi(raw_argv[3]) : kPresses);
+    }
     if (mode == L"prepare-missing") {
         DeleteActiveUserKey();
         return 0;
     }
-    if (mode == L"prepare-account" && argc == 4) {
+    if (mode == L"prepare-account" && argc == 5) {
         SetActiveUser(kAccount);
         DeleteFileW(argv[3]);
-        // Per user, so it hides the machine's handler without touching it.
-        return SetStringValue(HKEY_CURRENT_USER, kHandlerKey, L"",
+        // The machine's http handler, saved to a file for cleanup: Wine reads the
+        // handler from HKEY_LOCAL_MACHINE only.
+        std::wstring saved(1024, L'\0');
+        DWORD size = static_cast<DWORD>(saved.size() * sizeof(wchar_t));
+        if (RegGetValueW(HKEY_LOCAL_MACHINE, kHandlerKey, nullptr, RRF_RT_REG_SZ, nullptr,
+                         saved.data(), &size) == ERROR_SUCCESS) {
+            saved.resize(size / sizeof(wchar_t) - 1);
+            const unique_handle file(CreateFileW(argv[4], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+            DWORD written = 0;
+            WriteFile(file.get(), saved.data(), static_cast<DWORD>(saved.size() * sizeof(wchar_t)),
+                      &written, nullptr);
+        }
+        return SetStringValue(HKEY_LOCAL_MACHINE, kHandlerKey, L"",
                               L"\"" + std::wstring(argv[2]) + L"\" \"" + argv[3] + L"\" \"%1\"")
                    ? 0
                    : 1;
     }
     if (mode == L"session-missing" && argc == 3) return Session(argv[2], false, L"");
     if (mode == L"session-account" && argc == 4) return Session(argv[2], true, argv[3]);
-    if (mode == L"cleanup") {
-        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Classes\\http");
-        return 0;
+    if (mode == L"cleanup" && argc == 3) {
+        const unique_handle file(CreateFileW(argv[2], GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.get() == INVALID_HANDLE_VALUE) return 0;
+        std::wstring saved(1024, L'\0');
+        DWORD read = 0;
+        ReadFile(file.get(), saved.data(), static_cast<DWORD>(saved.size() * sizeof(wchar_t)), &read,
+                 nullptr);
+        saved.resize(read / sizeof(wchar_t));
+        return SetStringValue(HKEY_LOCAL_MACHINE, kHandlerKey, L"", saved) ? 0 : 1;
     }
     std::fprintf(stderr, "usage: see the comment at the top of wine_driver.cpp\n");
     return 2;
