@@ -597,6 +597,11 @@ TEST_F(UiTest, StartsWithoutSteamShowingTheErrorFirstTitledByTheFileName) {
         SCOPED_TRACE(ToUtf8(test_case.file_name));
         RenamedCopy copy(test_case.file_name);
         ASSERT_TRUE(copy.copied());
+        // Ends the run before the copy is deleted, also when an assertion cuts this short.
+        struct EndRun {
+            std::unique_ptr<Program>& program;
+            ~EndRun() { program.reset(); }
+        } end_run{program_};
         DeleteActiveUserKey();
         ASSERT_NO_FATAL_FAILURE(Start(copy.path()));
 
@@ -631,7 +636,6 @@ TEST_F(UiTest, StartsWithoutSteamShowingTheErrorFirstTitledByTheFileName) {
         ClickAt(CentreOnScreen(c_.fields[3]));
         ExpectNoBoxAfterClickOn(c_.fields[3]);
         ExpectClosesCleanly();
-        program_.reset();
     }
 }
 
