@@ -14,7 +14,9 @@
 // links in the whole demangler (a sixth of the program). A GUI program has no console
 // to print to, and every exception is caught at a window-procedure boundary anyway.
 namespace __gnu_cxx {
-void __verbose_terminate_handler() { std::abort(); }
+void __verbose_terminate_handler() {
+    std::abort();
+}
 }  // namespace __gnu_cxx
 #endif
 

@@ -40,8 +40,9 @@ TEST(ShippedLayout, IsTheDesignedWindow) {
     EXPECT_EQ(form.position, TPosition::DesktopCenter);
     EXPECT_EQ(form.color, kBtnFace);
     EXPECT_TRUE(form.double_buffered);
-    EXPECT_EQ(form.font, (TFontSpec{"Tahoma", -11, {true, kSysColorWindowText}, false, false,
-                                    kDefaultCharset}));
+    EXPECT_EQ(
+        form.font,
+        (TFontSpec{"Tahoma", -11, {true, kSysColorWindowText}, false, false, kDefaultCharset}));
     EXPECT_EQ(form.on_create, "FormCreate");
 
     struct Row {
@@ -54,17 +55,41 @@ TEST(ShippedLayout, IsTheDesignedWindow) {
         std::string on_click;
     };
     const Row rows[] = {
-        {"Label_Steam_ID", TControlKind::Label, {8, 173, 57, 13}, "Профиль: ", 0, {},
+        {"Label_Steam_ID",
+         TControlKind::Label,
+         {8, 173, 57, 13},
+         "Профиль: ",
+         0,
+         {},
          "Label_Steam_IDClick"},
-        {"LE_UIDx32", TControlKind::LabeledEdit, {8, 24, 402, 21}, "UIDx32", 36, 0,
+        {"LE_UIDx32",
+         TControlKind::LabeledEdit,
+         {8, 24, 402, 21},
+         "UIDx32",
+         36,
+         0,
          "LE_UIDx32Click"},
-        {"LE_UIDx64", TControlKind::LabeledEdit, {8, 67, 402, 21}, "UIDx64", 36, 1,
+        {"LE_UIDx64",
+         TControlKind::LabeledEdit,
+         {8, 67, 402, 21},
+         "UIDx64",
+         36,
+         1,
          "LE_UIDx32Click"},
-        {"LE_GUID", TControlKind::LabeledEdit, {8, 106, 402, 21}, "GUID:", 29, 2,
+        {"LE_GUID", TControlKind::LabeledEdit, {8, 106, 402, 21}, "GUID:", 29, 2, "LE_UIDx32Click"},
+        {"LE_Steam_ID",
+         TControlKind::LabeledEdit,
+         {8, 146, 402, 21},
+         "Steam ID:",
+         48,
+         3,
          "LE_UIDx32Click"},
-        {"LE_Steam_ID", TControlKind::LabeledEdit, {8, 146, 402, 21}, "Steam ID:", 48, 3,
-         "LE_UIDx32Click"},
-        {"Button_Update", TControlKind::Button, {8, 192, 402, 25}, "Обновить", 0, 4,
+        {"Button_Update",
+         TControlKind::Button,
+         {8, 192, 402, 25},
+         "Обновить",
+         0,
+         4,
          "Button_UpdateClick"},
     };
     ASSERT_EQ(form.controls.size(), std::size(rows));
@@ -146,7 +171,8 @@ TEST(LayoutFormat, BadInputNamesTheLineAndTheFault) {
         {head + "[window W]", "Layout line 4: unknown section kind 'window'"},
         {head + "[label F]", "Layout line 4: the name 'F' is used twice"},
         {head + "[label L]\n", "Layout line 4: missing key 'bounds'"},
-        {head + "[labeled_edit E]\nbounds = 0, 0, 1, 1\n", "Layout line 4: missing key 'caption_size'"},
+        {head + "[labeled_edit E]\nbounds = 0, 0, 1, 1\n",
+         "Layout line 4: missing key 'caption_size'"},
         {head + "caption = \"again\"", "Layout line 4: key 'caption' given twice"},
         {head + "colour = btn_face", "Layout line 4: unknown form key 'colour'"},
         {head + "just words", "Layout line 4: expected 'key = value'"},
@@ -170,20 +196,27 @@ TEST(LayoutFormat, BadInputNamesTheLineAndTheFault) {
         {head + "on_create = @", "Layout line 4: unexpected character in a value"},
         {head + "font = \"\", -11", "Layout line 4: bad font name"},
         {head + "font = Tahoma, -11", "Layout line 4: expected font = \"Name\", height"},
-        {head + "font_style = bold, none", "Layout line 4: font_style takes bold, underline, or none"},
+        {head + "font_style = bold, none",
+         "Layout line 4: font_style takes bold, underline, or none"},
         {head + "font_charset = 256", "Layout line 4: number 256 out of range 0..255"},
-        {head + "[button B]\nbounds = 0, 0, -1, 1", "Layout line 5: a control cannot have a negative size"},
+        {head + "[button B]\nbounds = 0, 0, -1, 1",
+         "Layout line 5: a control cannot have a negative size"},
         {head + "[button B]\nbounds = 0, 0, 1", "Layout line 5: expected 4 number(s)"},
-        {head + "[button B]\nread_only = true", "Layout line 5: key 'read_only' does not apply to this control"},
-        {head + "[label L]\ntab_order = 1", "Layout line 5: key 'tab_order' does not apply to this control"},
-        {head + "[button B]\nfont_style = bold", "Layout line 5: key 'font_style' does not apply to this control"},
+        {head + "[button B]\nread_only = true",
+         "Layout line 5: key 'read_only' does not apply to this control"},
+        {head + "[label L]\ntab_order = 1",
+         "Layout line 5: key 'tab_order' does not apply to this control"},
+        {head + "[button B]\nfont_style = bold",
+         "Layout line 5: key 'font_style' does not apply to this control"},
         {head + "[button A]\ntab_order = 1\nbounds = 0,0,1,1\n[button B]\ntab_order = 1",
          "Layout line 8: tab order used twice"},
-        {head + "[button B]\ncursor = arrow", "Layout line 5: cursor is hand_point or default, not 'arrow'"},
+        {head + "[button B]\ncursor = arrow",
+         "Layout line 5: cursor is hand_point or default, not 'arrow'"},
         {head + "[button B]\nwidth = 5", "Layout line 5: unknown control key 'width'"},
         {head + "caption2 = \"\xFF\"", "Layout line 4: a string that is not UTF-8"},
         {head + "caption2 = \"\x01\"", "Layout line 4: control character in a string"},
-        {head + std::string("border = tool\0window", 20), "Layout line 4: expected ',' between values"},
+        {head + std::string("border = tool\0window", 20),
+         "Layout line 4: expected ',' between values"},
     };
     for (const auto& c : cases) {
         try {

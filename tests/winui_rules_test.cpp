@@ -17,10 +17,10 @@ TEST(ApplicationTitle, FileNameCutAtFirstDotRestLowerCase) {
         {u"C:\\Program Files\\Vessmark\\Vessmark.exe", u"Vessmark"},
         {u"Z:\\tmp\\VESSMARK.EXE", u"Vessmark"},
         {u"vessmark.exe", u"vessmark"},
-        {u"C:\\a.b\\My.Tool.Backup.exe", u"My"},  // a dot in a directory does not count
+        {u"C:\\a.b\\My.Tool.Backup.exe", u"My"},   // a dot in a directory does not count
         {u"/home/user/MixedCase", u"Mixedcase"},   // no extension: the whole name
         {u"C:VESSMARK.EXE", u"Vessmark"},          // drive-relative
-        {u"D:\\Игры\\ВЕССМАРК.exe", u"Вессмарк"},   // Cyrillic lowered too
+        {u"D:\\Игры\\ВЕССМАРК.exe", u"Вессмарк"},  // Cyrillic lowered too
         {u"C:\\ЁЛКА.exe", u"Ёлка"},
         {u"C:\\ÀÉÎ.exe", u"Àéî"},
         {u"C:\\dir\\.hidden.exe", u""},  // cut at the first dot leaves nothing
@@ -52,8 +52,8 @@ TEST(ErrorBoxText, FullStopOnlyAfterACharacterAboveTheDot) {
         {"Invalid data type for 'ActiveUser'", "Invalid data type for 'ActiveUser'"},
         {"Invalid class typecast", "Invalid class typecast."},
         {"'x' is not a valid integer value", "'x' is not a valid integer value."},
-        {"Done.", "Done."},  // "." itself is 0x2E: not above
-        {"Wait-", "Wait-"},  // 0x2D
+        {"Done.", "Done."},     // "." itself is 0x2E: not above
+        {"Wait-", "Wait-"},     // 0x2D
         {"Slash/", "Slash/."},  // 0x2F, the first code above
         {"digit 9", "digit 9."},
         {"Ошибка", "Ошибка."},  // non-ASCII last character
@@ -64,8 +64,13 @@ TEST(ErrorBoxText, FullStopOnlyAfterACharacterAboveTheDot) {
 }
 
 TEST(Utf8Utf16, RoundTripsEveryKindOfCharacter) {
-    const std::string texts[] = {"", "ASCII", "Не запушен Steam", "Профиль: http://x/",
-                                 "\xE2\x82\xAC", "\xF0\x9F\x98\x80 emoji", std::string(1, '\0')};
+    const std::string texts[] = {"",
+                                 "ASCII",
+                                 "Не запушен Steam",
+                                 "Профиль: http://x/",
+                                 "\xE2\x82\xAC",
+                                 "\xF0\x9F\x98\x80 emoji",
+                                 std::string(1, '\0')};
     for (const std::string& text : texts) EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(text)), text);
     EXPECT_EQ(Utf8ToUtf16("Обновить"), u"Обновить");
     EXPECT_EQ(Utf8ToUtf16("\xF0\x9F\x98\x80"), u"\U0001F600");
@@ -76,19 +81,21 @@ TEST(Utf8Utf16, MalformedInputBecomesReplacementCharacters) {
         std::string utf8;
         std::u16string utf16;
     } cases[] = {
-        {"\x80", u"\uFFFD"},                     // stray continuation byte
-        {"a\xC3", u"a\uFFFD"},                   // truncated at the end
-        {"\xC3(", u"\uFFFD("},                   // continuation missing
-        {"\xC0\xAF", u"\uFFFD"},                 // overlong "/"
-        {"\xED\xA0\x80", u"\uFFFD"},             // encoded surrogate
-        {"\xF4\x90\x80\x80", u"\uFFFD"},         // past U+10FFFF
-        {"\xFF\xFE", u"\uFFFD\uFFFD"},           // never valid
-        {"\xE2\x82", u"\uFFFD"},                 // short three-byte sequence
+        {"\x80", u"\uFFFD"},              // stray continuation byte
+        {"a\xC3", u"a\uFFFD"},            // truncated at the end
+        {"\xC3(", u"\uFFFD("},            // continuation missing
+        {"\xC0\xAF", u"\uFFFD"},          // overlong "/"
+        {"\xED\xA0\x80", u"\uFFFD"},      // encoded surrogate
+        {"\xF4\x90\x80\x80", u"\uFFFD"},  // past U+10FFFF
+        {"\xFF\xFE", u"\uFFFD\uFFFD"},    // never valid
+        {"\xE2\x82", u"\uFFFD"},          // short three-byte sequence
     };
     for (const auto& c : cases) EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16);
     // Unpaired surrogates on the way back.
     EXPECT_EQ(Utf16ToUtf8(u"a\xD800"), "a\xEF\xBF\xBD");
-    EXPECT_EQ(Utf16ToUtf8(std::u16string(1, u'\xDC00') + u"b"), "\xEF\xBF\xBD" "b");
+    EXPECT_EQ(Utf16ToUtf8(std::u16string(1, u'\xDC00') + u"b"),
+              "\xEF\xBF\xBD"
+              "b");
 }
 
 }  // namespace

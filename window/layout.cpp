@@ -28,7 +28,9 @@ std::string_view Trim(std::string_view text) {
 bool IsIdentifierStart(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
-bool IsIdentifierChar(char c) { return IsIdentifierStart(c) || (c >= '0' && c <= '9'); }
+bool IsIdentifierChar(char c) {
+    return IsIdentifierStart(c) || (c >= '0' && c <= '9');
+}
 
 bool IsIdentifier(std::string_view text) {
     return !text.empty() && IsIdentifierStart(text[0]) &&
@@ -67,10 +69,10 @@ bool IsValidUtf8(std::string_view text) {
 }
 
 class Parser {
-public:
+  public:
     FormLayout Parse(std::string_view text);
 
-private:
+  private:
     [[noreturn]] void Fail(const std::string& what) const {
         throw Exception("Layout line " + std::to_string(line_) + ": " + what);
     }
@@ -260,8 +262,8 @@ std::string Parser::String(const std::vector<Value>& values) const {
     return values[0].text;
 }
 
-std::vector<int> Parser::Integers(const std::vector<Value>& values, std::size_t count,
-                                  int minimum, int maximum) const {
+std::vector<int> Parser::Integers(const std::vector<Value>& values, std::size_t count, int minimum,
+                                  int maximum) const {
     if (values.size() != count) Fail("expected " + std::to_string(count) + " number(s)");
     std::vector<int> numbers;
     for (const Value& v : values) {
@@ -464,6 +466,8 @@ void Parser::ApplyControlKey(ControlLayout& control, std::string_view key,
 
 }  // namespace
 
-FormLayout ParseFormLayout(std::string_view text) { return Parser().Parse(text); }
+FormLayout ParseFormLayout(std::string_view text) {
+    return Parser().Parse(text);
+}
 
 }  // namespace vessmark

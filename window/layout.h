@@ -64,7 +64,7 @@ struct ControlLayout {
     bool read_only = false;
     bool show_hint = false;
     TCursor cursor = TCursor::Default;
-    std::optional<TFontSpec> font;     // the form's font when not set
+    std::optional<TFontSpec> font;      // the form's font when not set
     std::optional<TLayoutColor> color;  // the form's colour when not set
     std::string on_click, on_mouse_move, on_mouse_leave;
 };

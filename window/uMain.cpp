@@ -59,9 +59,13 @@ TForm_Main::~TForm_Main() {
     if (Form_Main == this) Form_Main = nullptr;
 }
 
-void TForm_Main::FormCreate(TComponent&) { UpdateIdentifiers(); }
+void TForm_Main::FormCreate(TComponent&) {
+    UpdateIdentifiers();
+}
 
-void TForm_Main::Button_UpdateClick(TComponent&) { UpdateIdentifiers(); }
+void TForm_Main::Button_UpdateClick(TComponent&) {
+    UpdateIdentifiers();
+}
 
 // Confirms only a copy that happened: a click that selects nothing leaves the
 // clipboard as it was and says nothing.
@@ -96,11 +100,17 @@ void TForm_Main::SetFieldText(TIdentityField field, std::string_view text) {
     fields[static_cast<int>(field)]->SetText(text);
 }
 
-void TForm_Main::SetLinkHint(std::string_view text) { Label_Steam_ID->SetHint(text); }
+void TForm_Main::SetLinkHint(std::string_view text) {
+    Label_Steam_ID->SetHint(text);
+}
 
-void TForm_Main::SetLinkCaption(std::string_view text) { Label_Steam_ID->SetCaption(text); }
+void TForm_Main::SetLinkCaption(std::string_view text) {
+    Label_Steam_ID->SetCaption(text);
+}
 
-void TForm_Main::ShowLink() { Label_Steam_ID->SetVisible(true); }
+void TForm_Main::ShowLink() {
+    Label_Steam_ID->SetVisible(true);
+}
 
 void UpdateIdentifiers() {
     UpdateIdentifiers(*Form_Main, [] { return ReadActiveUser(); });

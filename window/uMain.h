@@ -12,7 +12,7 @@ namespace vessmark {
 inline constexpr std::string_view kCopiedMessage = "Информация скопирована в буфер обмена!";
 
 class TForm_Main final : public TForm, public TIdentityView {
-public:
+  public:
     // Makes the window from the resource TFORM_MAIN, becomes Form_Main and runs
     // FormCreate, all before the window is first shown.
     TForm_Main();
@@ -38,7 +38,7 @@ public:
     void SetLinkCaption(std::string_view text) override;
     void ShowLink() override;
 
-private:
+  private:
     unique_hmodule shell32_;  // loaded on the first click of the link, not at start-up
 };
 

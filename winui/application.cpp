@@ -14,7 +14,9 @@ TApplication Application;
 
 namespace {
 
-std::wstring WideFrom16(std::u16string_view text) { return {text.begin(), text.end()}; }
+std::wstring WideFrom16(std::u16string_view text) {
+    return {text.begin(), text.end()};
+}
 
 std::wstring ExecutablePath() {
     std::wstring path(MAX_PATH, L'\0');
@@ -36,8 +38,8 @@ void TApplication::Initialize() {
                                        ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&classes);
     const std::wstring path = ExecutablePath();
-    title_ = WideFrom16(ApplicationTitle(std::u16string_view(
-        reinterpret_cast<const char16_t*>(path.data()), path.size())));
+    title_ = WideFrom16(ApplicationTitle(
+        std::u16string_view(reinterpret_cast<const char16_t*>(path.data()), path.size())));
 }
 
 int TApplication::Run(TForm& main_form) {

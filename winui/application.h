@@ -12,7 +12,7 @@ namespace vessmark {
 class TForm;
 
 class TApplication {
-public:
+  public:
     // Loads the common controls and takes the title from the executable's name.
     void Initialize();
     // Kept for the start-up's shape: the main window always owns its taskbar button
@@ -31,7 +31,7 @@ public:
     void HandleException() noexcept;
     void ShowException(std::string_view message) noexcept;
 
-private:
+  private:
     std::wstring title_;
     TForm* main_form_ = nullptr;
 };

@@ -14,7 +14,7 @@ constexpr int kCaptionIdOffset = 100;
 
 // A window's device context, released on every path, with the font it had put back.
 class window_dc {
-public:
+  public:
     explicit window_dc(HWND window) : window_(window), dc_(GetDC(window)) {}
     ~window_dc() {
         if (!dc_) return;
@@ -29,7 +29,7 @@ public:
         if (!old_font_) old_font_ = old;
     }
 
-private:
+  private:
     HWND window_;
     HDC dc_;
     HGDIOBJ old_font_ = nullptr;
@@ -57,8 +57,12 @@ SIZE MeasureText(HWND window, std::wstring_view text) {
     return {r.right - r.left, r.bottom - r.top};
 }
 
-DWORD Visibility(const ControlLayout& layout) { return layout.visible ? WS_VISIBLE : 0; }
-DWORD TabStop(const ControlLayout& layout) { return layout.tab_order ? WS_TABSTOP : 0; }
+DWORD Visibility(const ControlLayout& layout) {
+    return layout.visible ? WS_VISIBLE : 0;
+}
+DWORD TabStop(const ControlLayout& layout) {
+    return layout.tab_order ? WS_TABSTOP : 0;
+}
 
 void SetFont(HWND window, HFONT font) {
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
@@ -81,8 +85,8 @@ unique_hfont CreateLayoutFont(const TFontSpec& spec, TFontStyles styles) {
     unique_hfont font(CreateFontW(spec.height, 0, 0, 0, (styles & fsBold) ? FW_BOLD : FW_NORMAL,
                                   FALSE, (styles & fsUnderline) ? TRUE : FALSE, FALSE,
                                   static_cast<DWORD>(spec.charset), OUT_DEFAULT_PRECIS,
-                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                  DEFAULT_PITCH | FF_DONTCARE, name.c_str()));
+                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                  name.c_str()));
     if (!font) throw Exception("Cannot create the font " + spec.name);
     return font;
 }
@@ -116,7 +120,9 @@ void TControl::Unsubclass() {
     subclassed_ = false;
 }
 
-bool TControl::Message(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+bool TControl::Message(UINT, WPARAM, LPARAM, LRESULT&) {
+    return false;
+}
 
 LRESULT CALLBACK TControl::SubclassProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                                         UINT_PTR, DWORD_PTR data) {
@@ -136,8 +142,8 @@ LRESULT CALLBACK TControl::SubclassProc(HWND window, UINT message, WPARAM wparam
 
 TLabel::TLabel(const ControlLayout& layout, const TControlParent& parent)
     : TControl(layout, CreateChild(WC_STATICW, ToWide(layout.caption),
-                                   SS_LEFTNOWORDWRAP | SS_NOTIFY | SS_NOPREFIX | Visibility(layout), 0,
-                                   layout.bounds, parent.window, parent.id)),
+                                   SS_LEFTNOWORDWRAP | SS_NOTIFY | SS_NOPREFIX | Visibility(layout),
+                                   0, layout.bounds, parent.window, parent.id)),
       font_(layout.font.value_or(TFontSpec{})),
       styles_((font_.bold ? fsBold : 0) | (font_.underline ? fsUnderline : 0)) {
     Subclass();
@@ -202,7 +208,9 @@ void TLabel::SetHint(std::string_view text) {
     SendMessageW(tooltip_.get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-void TLabel::SetVisible(bool visible) { ShowWindow(Handle(), visible ? SW_SHOWNA : SW_HIDE); }
+void TLabel::SetVisible(bool visible) {
+    ShowWindow(Handle(), visible ? SW_SHOWNA : SW_HIDE);
+}
 
 void TLabel::SetFontStyles(TFontStyles styles) {
     if (styles == styles_) return;  // the pointer moves often; redraw only on a change
@@ -229,41 +237,40 @@ void TLabel::WindowsDestroyed() {
 
 bool TLabel::Message(UINT message, WPARAM, LPARAM, LRESULT& result) {
     switch (message) {
-    case WM_SETCURSOR:
-        if (Layout().cursor != TCursor::HandPoint) return false;
-        SetCursor(LoadCursorW(nullptr, IDC_HAND));
-        result = TRUE;
-        return true;
-    case WM_MOUSEMOVE:
-        if (!tracking_leave_) {
-            TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, Handle(), 0};
-            tracking_leave_ = TrackMouseEvent(&track) != FALSE;
-        }
-        if (OnMouseMove) OnMouseMove(*this);
-        return false;
-    case WM_MOUSELEAVE:
-        tracking_leave_ = false;
-        if (OnMouseLeave) OnMouseLeave(*this);
-        return false;
-    default:
-        return false;
+        case WM_SETCURSOR:
+            if (Layout().cursor != TCursor::HandPoint) return false;
+            SetCursor(LoadCursorW(nullptr, IDC_HAND));
+            result = TRUE;
+            return true;
+        case WM_MOUSEMOVE:
+            if (!tracking_leave_) {
+                TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, Handle(), 0};
+                tracking_leave_ = TrackMouseEvent(&track) != FALSE;
+            }
+            if (OnMouseMove) OnMouseMove(*this);
+            return false;
+        case WM_MOUSELEAVE:
+            tracking_leave_ = false;
+            if (OnMouseLeave) OnMouseLeave(*this);
+            return false;
+        default:
+            return false;
     }
 }
 
 // --- TLabeledEdit ---
 
 TLabeledEdit::TLabeledEdit(const ControlLayout& layout, const TControlParent& parent)
-    : TControl(layout,
-               CreateChild(WC_EDITW, ToWide(layout.text),
-                           ES_LEFT | ES_AUTOHSCROLL | (layout.read_only ? ES_READONLY : 0) |
-                               TabStop(layout) | Visibility(layout),
-                           WS_EX_CLIENTEDGE, layout.bounds, parent.window, parent.id)) {
-    const TLayoutRect caption_bounds{
-        layout.bounds.left, layout.bounds.top - kCaptionGap - layout.caption_height,
-        layout.caption_width, layout.caption_height};
+    : TControl(layout, CreateChild(WC_EDITW, ToWide(layout.text),
+                                   ES_LEFT | ES_AUTOHSCROLL | (layout.read_only ? ES_READONLY : 0) |
+                                       TabStop(layout) | Visibility(layout),
+                                   WS_EX_CLIENTEDGE, layout.bounds, parent.window, parent.id)) {
+    const TLayoutRect caption_bounds{layout.bounds.left,
+                                     layout.bounds.top - kCaptionGap - layout.caption_height,
+                                     layout.caption_width, layout.caption_height};
     caption_.reset(CreateChild(WC_STATICW, ToWide(layout.caption),
-                               SS_LEFTNOWORDWRAP | SS_NOPREFIX | Visibility(layout), 0, caption_bounds,
-                               parent.window, parent.id + kCaptionIdOffset));
+                               SS_LEFTNOWORDWRAP | SS_NOPREFIX | Visibility(layout), 0,
+                               caption_bounds, parent.window, parent.id + kCaptionIdOffset));
     SetFont(Handle(), parent.font);
     SetFont(EditLabel(), parent.font);
     Subclass();
@@ -328,12 +335,12 @@ void TButton::Notify(WORD code) {
 
 std::unique_ptr<TControl> CreateControl(const ControlLayout& layout, const TControlParent& parent) {
     switch (layout.kind) {
-    case TControlKind::Label:
-        return std::make_unique<TLabel>(layout, parent);
-    case TControlKind::LabeledEdit:
-        return std::make_unique<TLabeledEdit>(layout, parent);
-    case TControlKind::Button:
-        return std::make_unique<TButton>(layout, parent);
+        case TControlKind::Label:
+            return std::make_unique<TLabel>(layout, parent);
+        case TControlKind::LabeledEdit:
+            return std::make_unique<TLabeledEdit>(layout, parent);
+        case TControlKind::Button:
+            return std::make_unique<TButton>(layout, parent);
     }
     throw Exception("Unknown control kind");
 }

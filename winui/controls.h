@@ -18,14 +18,14 @@ namespace vessmark {
 
 // Anything an event can come from: the form or one of its controls.
 class TComponent {
-public:
+  public:
     explicit TComponent(std::string name) : name_(std::move(name)) {}
     virtual ~TComponent() = default;
     TComponent(const TComponent&) = delete;
     TComponent& operator=(const TComponent&) = delete;
     const std::string& Name() const { return name_; }
 
-private:
+  private:
     std::string name_;
 };
 
@@ -44,7 +44,7 @@ struct TControlParent {
 };
 
 class TControl : public TComponent {
-public:
+  public:
     ~TControl() override;
     HWND Handle() const { return window_.get(); }
     const ControlLayout& Layout() const { return layout_; }
@@ -62,16 +62,16 @@ public:
     // The form's window has gone, taking every child and owned window with it.
     virtual void WindowsDestroyed() { window_.release(); }
 
-protected:
+  protected:
     TControl(const ControlLayout& layout, HWND window);
     // Routes the window's own messages to Message, for events its parent never sees.
     void Subclass();
     // Returns true when it has fully handled the message, with its result.
     virtual bool Message(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
 
-private:
-    static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wparam,
-                                         LPARAM lparam, UINT_PTR id, DWORD_PTR data);
+  private:
+    static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                         UINT_PTR id, DWORD_PTR data);
     void Unsubclass();
 
     ControlLayout layout_;
@@ -82,7 +82,7 @@ private:
 // A label that sizes itself to its caption, with its own font and colour, a cursor
 // and a tooltip. Its click comes as STN_CLICKED (it is made with SS_NOTIFY).
 class TLabel final : public TControl {
-public:
+  public:
     TLabel(const ControlLayout& layout, const TControlParent& parent);
 
     void SetCaption(std::string_view text);
@@ -96,7 +96,7 @@ public:
     HBRUSH CtlColor(HWND window, HDC dc) override;
     void WindowsDestroyed() override;
 
-private:
+  private:
     bool Message(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
     HFONT FontFor(TFontStyles styles);
     void AdjustBounds();
@@ -114,7 +114,7 @@ private:
 // An edit field with its caption as a label above it, left edges aligned and 3 pixels
 // between the caption's bottom and the field's top. Clicking the field is its click.
 class TLabeledEdit final : public TControl {
-public:
+  public:
     TLabeledEdit(const ControlLayout& layout, const TControlParent& parent);
 
     void SetText(std::string_view text);
@@ -128,14 +128,14 @@ public:
     HBRUSH CtlColor(HWND window, HDC dc) override;
     void WindowsDestroyed() override;
 
-private:
+  private:
     bool Message(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
 
     unique_hwnd caption_;
 };
 
 class TButton final : public TControl {
-public:
+  public:
     TButton(const ControlLayout& layout, const TControlParent& parent);
     void Notify(WORD code) override;
 };

@@ -22,8 +22,8 @@ std::string_view LoadTextResource(const wchar_t* name) {
 }
 
 unique_hicon LoadMainIcon(int size) {
-    return unique_hicon(static_cast<HICON>(LoadImageW(
-        GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+    return unique_hicon(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON",
+                                                      IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
 }
 
 }  // namespace
@@ -98,8 +98,7 @@ void TForm::CreateWindowFromLayout() {
         SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_icon_.get()));
     }
     if (small_icon_) {
-        SendMessageW(Handle(), WM_SETICON, ICON_SMALL,
-                     reinterpret_cast<LPARAM>(small_icon_.get()));
+        SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_.get()));
     }
 }
 
@@ -188,33 +187,33 @@ LRESULT CALLBACK TForm::WindowProc(HWND window, UINT message, WPARAM wparam, LPA
 LRESULT TForm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     const HWND window = Handle();
     switch (message) {
-    case WM_COMMAND:
-        OnCommand(LOWORD(wparam), HIWORD(wparam), reinterpret_cast<HWND>(lparam));
-        return 0;
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORBTN:
-        return OnCtlColor(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
-    case WM_ERASEBKGND:
-        OnEraseBackground(reinterpret_cast<HDC>(wparam));
-        return 1;
-    case WM_ACTIVATE:
-        OnActivate(LOWORD(wparam));
-        return 0;
-    case WM_SETFOCUS:
-        if (HWND target = focused_ && IsWindow(focused_) ? focused_ : FirstTabStop()) {
-            SetFocus(target);
+        case WM_COMMAND:
+            OnCommand(LOWORD(wparam), HIWORD(wparam), reinterpret_cast<HWND>(lparam));
+            return 0;
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORBTN:
+            return OnCtlColor(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
+        case WM_ERASEBKGND:
+            OnEraseBackground(reinterpret_cast<HDC>(wparam));
+            return 1;
+        case WM_ACTIVATE:
+            OnActivate(LOWORD(wparam));
+            return 0;
+        case WM_SETFOCUS:
+            if (HWND target = focused_ && IsWindow(focused_) ? focused_ : FirstTabStop()) {
+                SetFocus(target);
+            }
+            return 0;
+        case WM_DESTROY:
+            if (Application.MainForm() == this) PostQuitMessage(0);
+            return 0;
+        case WM_NCDESTROY: {
+            OnNcDestroy();
+            return DefWindowProcW(window, message, wparam, lparam);
         }
-        return 0;
-    case WM_DESTROY:
-        if (Application.MainForm() == this) PostQuitMessage(0);
-        return 0;
-    case WM_NCDESTROY: {
-        OnNcDestroy();
-        return DefWindowProcW(window, message, wparam, lparam);
-    }
-    default:
-        return DefWindowProcW(window, message, wparam, lparam);
+        default:
+            return DefWindowProcW(window, message, wparam, lparam);
     }
 }
 

@@ -18,7 +18,7 @@
 namespace vessmark {
 
 class TForm : public TComponent {
-public:
+  public:
     // Reads the RCDATA resource layout_resource, makes the window (hidden) and its
     // controls. Throws vessmark::Exception when the layout is missing or bad.
     explicit TForm(const wchar_t* layout_resource);
@@ -37,7 +37,7 @@ public:
         return *control;
     }
 
-protected:
+  protected:
     // Turns the layout's handler names into handlers; a name lookup does not know
     // is an error.
     using THandlerLookup = std::function<TNotifyEvent(std::string_view name)>;
@@ -46,7 +46,7 @@ protected:
     // window is made all the same.
     void DoCreate();
 
-private:
+  private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
     void CreateWindowFromLayout();

@@ -10,7 +10,7 @@ namespace vessmark {
 
 template <class Handle, auto Free>
 class unique_handle {
-public:
+  public:
     unique_handle() = default;
     explicit unique_handle(Handle handle) : handle_(handle) {}
     unique_handle(unique_handle&& other) noexcept : handle_(other.release()) {}
@@ -30,14 +30,22 @@ public:
     }
     explicit operator bool() const { return handle_ != nullptr; }
 
-private:
+  private:
     Handle handle_ = nullptr;
 };
 
-inline void DeleteGdiObject(HGDIOBJ object) { DeleteObject(object); }
-inline void DestroyWindowHandle(HWND window) { DestroyWindow(window); }
-inline void DestroyIconHandle(HICON icon) { DestroyIcon(icon); }
-inline void FreeModuleHandle(HMODULE module) { FreeLibrary(module); }
+inline void DeleteGdiObject(HGDIOBJ object) {
+    DeleteObject(object);
+}
+inline void DestroyWindowHandle(HWND window) {
+    DestroyWindow(window);
+}
+inline void DestroyIconHandle(HICON icon) {
+    DestroyIcon(icon);
+}
+inline void FreeModuleHandle(HMODULE module) {
+    FreeLibrary(module);
+}
 
 using unique_hwnd = unique_handle<HWND, DestroyWindowHandle>;
 using unique_hfont = unique_handle<HFONT, DeleteGdiObject>;

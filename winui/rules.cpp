@@ -35,7 +35,9 @@ void AppendUtf8(std::string& out, char32_t code) {
     }
 }
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
 
 }  // namespace
 
@@ -98,10 +100,10 @@ std::string Utf16ToUtf8(std::u16string_view text) {
 char16_t LowerCaseUnit(char16_t unit) {
     const auto shifted = [unit](int by) { return static_cast<char16_t>(unit + by); };
     if (unit >= u'A' && unit <= u'Z') return shifted(0x20);
-    if (unit >= 0xC0 && unit <= 0xDE && unit != 0xD7) return shifted(0x20);  // Latin-1
+    if (unit >= 0xC0 && unit <= 0xDE && unit != 0xD7) return shifted(0x20);     // Latin-1
     if (unit >= 0x391 && unit <= 0x3AB && unit != 0x3A2) return shifted(0x20);  // Greek
-    if (unit >= 0x410 && unit <= 0x42F) return shifted(0x20);  // Cyrillic А..Я
-    if (unit >= 0x400 && unit <= 0x40F) return shifted(0x50);  // Cyrillic Ѐ..Џ
+    if (unit >= 0x410 && unit <= 0x42F) return shifted(0x20);                   // Cyrillic А..Я
+    if (unit >= 0x400 && unit <= 0x40F) return shifted(0x50);                   // Cyrillic Ѐ..Џ
     return unit;
 }
 
