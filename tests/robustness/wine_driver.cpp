@@ -47,7 +47,9 @@ void Check(bool ok, const char* what) {
     }
 }
 
-std::wstring Widen(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
+std::wstring Widen(const std::string& ascii) {
+    return {ascii.begin(), ascii.end()};
+}
 
 struct Window {
     HWND main = nullptr, button = nullptr, link = nullptr;
@@ -117,8 +119,8 @@ DWORD HandlesInSystemTable(DWORD pid) {
     if (!query) return 0;
     std::vector<std::uint8_t> buffer(1 << 16);
     LONG status = 0;
-    while ((status = query(kSystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()),
-                           nullptr)) == kInfoLengthMismatch &&
+    while ((status = query(kSystemHandleInformation, buffer.data(),
+                           static_cast<ULONG>(buffer.size()), nullptr)) == kInfoLengthMismatch &&
            buffer.size() < (1u << 26)) {
         buffer.resize(buffer.size() * 2);
     }
@@ -151,7 +153,8 @@ void Compare(const char* name, double before, double after, double bound, const 
         std::printf("%-14s not reported by Wine (0 before and after): not checked\n", name);
         return;
     }
-    std::printf("%-14s before %.0f after %.0f %s (bound +%.0f)\n", name, before, after, unit, bound);
+    std::printf("%-14s before %.0f after %.0f %s (bound +%.0f)\n", name, before, after, unit,
+                bound);
     if (after > before + bound) {
         std::printf("FAILED: %s grew by %.0f %s\n", name, after - before, unit);
         ++failures;
@@ -176,27 +179,28 @@ int Soak(const std::wstring& exe, int presses) {
     };
     // Counters are read inside the process, which has no handle of its own to give: one
     // from OpenProcess, as a monitoring tool would.
-    const HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, program.pid());
+    const HANDLE process =
+        OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, program.pid());
     const unique_handle owned(process);
 
     const auto press = [&](int i) {
         switch (i % 4) {
-        case 0:
-            SetActiveUser(kAccount);
-            PostMessageW(w.button, BM_CLICK, 0, 0);
-            return first_field_is(texts[0]);
-        case 1:
-            SetActiveUser(0);
-            PostMessageW(w.button, BM_CLICK, 0, 0);
-            return first_field_is(kNotRunning);
-        case 2:
-            DeleteActiveUserKey();
-            PostMessageW(w.button, BM_CLICK, 0, 0);
-            return DismissBox(program, kFailedToGet);
-        default:
-            SetActiveUserWrongType();
-            PostMessageW(w.button, BM_CLICK, 0, 0);
-            return DismissBox(program, kInvalidType);
+            case 0:
+                SetActiveUser(kAccount);
+                PostMessageW(w.button, BM_CLICK, 0, 0);
+                return first_field_is(texts[0]);
+            case 1:
+                SetActiveUser(0);
+                PostMessageW(w.button, BM_CLICK, 0, 0);
+                return first_field_is(kNotRunning);
+            case 2:
+                DeleteActiveUserKey();
+                PostMessageW(w.button, BM_CLICK, 0, 0);
+                return DismissBox(program, kFailedToGet);
+            default:
+                SetActiveUserWrongType();
+                PostMessageW(w.button, BM_CLICK, 0, 0);
+                return DismissBox(program, kInvalidType);
         }
     };
 
@@ -272,7 +276,8 @@ int Session(const std::wstring& exe, bool account, const std::wstring& record) {
         Check(DismissBox(program, kFailedToGet), "the error box after a press");
         ClickAt(CentreOnScreen(w.fields[0]));  // nothing to copy
         WaitUntil([&] { return !program.Dialogs().empty(); }, 1500);
-        for (HWND box : program.Dialogs()) PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        for (HWND box : program.Dialogs())
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         program.WaitNoDialogs();
     } else {
         const std::vector<std::wstring> texts = AccountTexts();
@@ -282,12 +287,14 @@ int Session(const std::wstring& exe, bool account, const std::wstring& record) {
         GetWindowRect(w.fields[1], &r);
         DragAcross({r.left + 4, (r.top + r.bottom) / 2}, {r.right - 4, (r.top + r.bottom) / 2});
         Check(program.WaitForDialog().has_value(), "the copy confirmation");
-        for (HWND box : program.Dialogs()) PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        for (HWND box : program.Dialogs())
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         program.WaitNoDialogs();
         // Onto the link, then a click: the shell hands the address to the recorder.
         MoveMouse(CentreOnScreen(w.link));
         ClickAt(CentreOnScreen(w.link));
-        Check(WaitUntil([&] { return GetFileAttributesW(record.c_str()) != INVALID_FILE_ATTRIBUTES; }),
+        Check(WaitUntil(
+                  [&] { return GetFileAttributesW(record.c_str()) != INVALID_FILE_ATTRIBUTES; }),
               "the link opened the profile address");
     }
     const auto code = program.Close();
@@ -341,8 +348,8 @@ int wmain(int argc, wchar_t** raw_argv) {
         if (file.get() == INVALID_HANDLE_VALUE) return 0;
         std::wstring saved(1024, L'\0');
         DWORD read = 0;
-        ReadFile(file.get(), saved.data(), static_cast<DWORD>(saved.size() * sizeof(wchar_t)), &read,
-                 nullptr);
+        ReadFile(file.get(), saved.data(), static_cast<DWORD>(saved.size() * sizeof(wchar_t)),
+                 &read, nullptr);
         saved.resize(read / sizeof(wchar_t));
         return SetStringValue(HKEY_LOCAL_MACHINE, kHandlerKey, L"", saved) ? 0 : 1;
     }
