@@ -3,38 +3,16 @@
 
 #include <windows.h>
 
-#include <memory>
-#include <utility>
-
 #include "activeuser/activeuser.h"
+#include "winui/handles.h"
 
 namespace vessmark {
 
+inline void CloseKeyHandle(HKEY key) {
+    RegCloseKey(key);
+}
 // Owns an open registry key and closes it when it goes.
-class unique_hkey {
-  public:
-    unique_hkey() = default;
-    explicit unique_hkey(HKEY key) : key_(key) {}
-    unique_hkey(unique_hkey&& other) noexcept : key_(other.release()) {}
-    unique_hkey& operator=(unique_hkey&& other) noexcept {
-        reset(other.release());
-        return *this;
-    }
-    unique_hkey(const unique_hkey&) = delete;
-    unique_hkey& operator=(const unique_hkey&) = delete;
-    ~unique_hkey() { reset(); }
-
-    HKEY get() const { return key_; }
-    HKEY release() { return std::exchange(key_, nullptr); }
-    void reset(HKEY key = nullptr) {
-        if (key_) RegCloseKey(key_);
-        key_ = key;
-    }
-    explicit operator bool() const { return key_ != nullptr; }
-
-  private:
-    HKEY key_ = nullptr;
-};
+using unique_hkey = unique_handle<HKEY, CloseKeyHandle>;
 
 class Win32RegistryAccessor final : public RegistryAccessor {
   public:

@@ -1,6 +1,7 @@
 #pragma once
 // Owners for the Win32 handles the program makes: each frees its handle exactly once,
-// on every path, with the call that handle needs.
+// on every path, with the call that handle needs. Header-only: the registry accessor
+// uses the same owner for its key.
 
 #include <windows.h>
 

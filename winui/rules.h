@@ -3,10 +3,19 @@
 // the executable's name, the full stop of the error box, and the UTF-8/UTF-16 bridge
 // between the program's texts and the Win32 wide-character calls.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace vessmark {
+
+// Decodes the UTF-8 sequence at text[at] (at < text.size()) and moves at past it. A
+// malformed sequence (stray or overlong bytes, a surrogate, a value past U+10FFFF, a
+// truncated sequence) gives nothing and is skipped as one unit.
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at);
+
+// Strict UTF-8: every sequence well formed.
+bool IsValidUtf8(std::string_view text);
 
 // UTF-8 to UTF-16. Malformed input (stray or overlong bytes, surrogates, values past
 // U+10FFFF, a truncated tail) becomes U+FFFD, one per bad sequence; never throws on it.
