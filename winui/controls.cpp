@@ -64,6 +64,13 @@ DWORD TabStop(const ControlLayout& layout) {
     return layout.tab_order ? WS_TABSTOP : 0;
 }
 
+std::string WindowText(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return FromWide(text);
+}
+
 void SetFont(HWND window, HFONT font) {
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
@@ -191,10 +198,7 @@ void TLabel::SetCaption(std::string_view text) {
 }
 
 std::string TLabel::Caption() const {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Handle())) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextW(Handle(), text.data(), static_cast<int>(text.size()))));
-    return FromWide(text);
+    return WindowText(Handle());
 }
 
 void TLabel::SetHint(std::string_view text) {
@@ -282,10 +286,7 @@ void TLabeledEdit::SetText(std::string_view text) {
 }
 
 std::string TLabeledEdit::Text() const {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Handle())) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextW(Handle(), text.data(), static_cast<int>(text.size()))));
-    return FromWide(text);
+    return WindowText(Handle());
 }
 
 bool TLabeledEdit::CopySelectionToClipboard() {
