@@ -87,14 +87,14 @@ std::string FromWide(std::wstring_view text) {
     return Utf16ToUtf8(units);
 }
 
-unique_hfont CreateLayoutFont(const TFontSpec& spec, TFontStyles styles) {
-    const std::wstring name = ToWide(spec.name);
-    unique_hfont font(CreateFontW(spec.height, 0, 0, 0, (styles & fsBold) ? FW_BOLD : FW_NORMAL,
+unique_hfont CreateLayoutFont(const TFontSpec& design, TFontStyles styles) {
+    const std::wstring name = ToWide(design.name);
+    unique_hfont font(CreateFontW(design.height, 0, 0, 0, (styles & fsBold) ? FW_BOLD : FW_NORMAL,
                                   FALSE, (styles & fsUnderline) ? TRUE : FALSE, FALSE,
-                                  static_cast<DWORD>(spec.charset), OUT_DEFAULT_PRECIS,
+                                  static_cast<DWORD>(design.charset), OUT_DEFAULT_PRECIS,
                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                                   name.c_str()));
-    if (!font) throw Exception("Cannot create the font " + spec.name);
+    if (!font) throw Exception("Cannot create the font " + design.name);
     return font;
 }
 

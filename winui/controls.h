@@ -144,7 +144,7 @@ class TButton final : public TControl {
 std::unique_ptr<TControl> CreateControl(const ControlLayout& layout, const TControlParent& parent);
 
 // Font and colour helpers shared with the form.
-unique_hfont CreateLayoutFont(const TFontSpec& spec, TFontStyles styles);
+unique_hfont CreateLayoutFont(const TFontSpec& design, TFontStyles styles);
 COLORREF ResolveColor(const TLayoutColor& color);
 std::wstring ToWide(std::string_view utf8);
 std::string FromWide(std::wstring_view text);
