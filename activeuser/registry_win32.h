@@ -8,12 +8,6 @@
 
 namespace vessmark {
 
-inline void CloseKeyHandle(HKEY key) {
-    RegCloseKey(key);
-}
-// Owns an open registry key and closes it when it goes.
-using unique_hkey = unique_handle<HKEY, CloseKeyHandle>;
-
 class Win32RegistryAccessor final : public RegistryAccessor {
   public:
     bool OpenKey(std::wstring_view path, std::uint32_t access) override;

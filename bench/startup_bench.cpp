@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "identity/identity.h"
+#include "winui/handles.h"
 
 namespace {
 
@@ -27,14 +28,8 @@ constexpr vessmark::AccountNumber kAccount = 123456789;
 constexpr DWORD kTimeoutMs = 20000;
 constexpr wchar_t kActiveProcessKey[] = L"SOFTWARE\\Valve\\Steam\\ActiveProcess";
 
-struct HandleCloser {
-    void operator()(HANDLE h) const { CloseHandle(h); }
-};
-using unique_handle = std::unique_ptr<void, HandleCloser>;
-struct HkeyCloser {
-    void operator()(HKEY key) const { RegCloseKey(key); }
-};
-using unique_hkey = std::unique_ptr<std::remove_pointer_t<HKEY>, HkeyCloser>;
+using vessmark::unique_handle;
+using vessmark::unique_hkey;
 
 std::wstring Widen(const std::string& ascii) {
     return {ascii.begin(), ascii.end()};

@@ -2,6 +2,8 @@
 # project builds with GCC, Clang, MinGW-w64 and MSVC.
 
 add_library(vessmark_options INTERFACE)
+# Sources include project headers by their path from the top: "identity/identity.h".
+target_include_directories(vessmark_options INTERFACE ${PROJECT_SOURCE_DIR})
 
 if(MSVC)
     target_compile_options(vessmark_options INTERFACE /W4 /utf-8 /permissive-)

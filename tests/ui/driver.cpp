@@ -10,19 +10,6 @@ constexpr UINT kMessageTimeoutMs = 5000;
 constexpr std::wstring_view kActiveProcessKey = L"SOFTWARE\\Valve\\Steam\\ActiveProcess";
 constexpr std::wstring_view kActiveUserValue = L"ActiveUser";
 
-struct GlobalFreer {
-    void operator()(HGLOBAL memory) const { GlobalFree(memory); }
-};
-using unique_hglobal = std::unique_ptr<void, GlobalFreer>;
-struct DcDeleter {
-    void operator()(HDC dc) const { DeleteDC(dc); }
-};
-using unique_hdc = std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter>;
-struct BitmapDeleter {
-    void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
-};
-using unique_hbitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, BitmapDeleter>;
-
 // Holds the clipboard open; other processes cannot touch it meanwhile.
 class ClipboardSession {
   public:

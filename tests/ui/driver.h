@@ -13,19 +13,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "winui/handles.h"
+
 namespace vessmark::uitest {
-
-struct HandleCloser {
-    void operator()(HANDLE h) const {
-        if (h != nullptr && h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    }
-};
-using unique_handle = std::unique_ptr<void, HandleCloser>;
-
-struct HkeyCloser {
-    void operator()(HKEY key) const { RegCloseKey(key); }
-};
-using unique_hkey = std::unique_ptr<std::remove_pointer_t<HKEY>, HkeyCloser>;
 
 // The screen's device context, released when done.
 class ScreenDc {
@@ -113,7 +103,7 @@ class Program {
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    bool started() const { return process_ != nullptr; }
+    bool started() const { return static_cast<bool>(process_); }
     DWORD pid() const { return pid_; }
     bool Running() const;
 

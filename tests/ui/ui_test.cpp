@@ -80,11 +80,6 @@ bool IsClass(HWND hwnd, std::wstring_view name) {
     return _wcsicmp(ClassOf(hwnd).c_str(), std::wstring(name).c_str()) == 0;
 }
 
-struct FontCloser {
-    void operator()(HFONT font) const { DeleteObject(font); }
-};
-using unique_hfont = std::unique_ptr<std::remove_pointer_t<HFONT>, FontCloser>;
-
 // Width of `text` in the link's face as this prefix draws it, bold or regular.
 int TahomaWidth(const std::wstring& text, bool bold) {
     unique_hfont font{CreateFontW(kDesignHeight, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
