@@ -5,6 +5,7 @@
 #include "activeuser/activeuser.h"
 #include "identity/identity.h"
 #include "winui/dialogs.h"
+#include "winui/wide.h"
 
 namespace vessmark {
 

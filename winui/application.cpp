@@ -7,16 +7,13 @@
 
 #include "winui/form.h"
 #include "winui/rules.h"
+#include "winui/wide.h"
 
 namespace vessmark {
 
 TApplication Application;
 
 namespace {
-
-std::wstring WideFrom16(std::u16string_view text) {
-    return {text.begin(), text.end()};
-}
 
 std::wstring ExecutablePath() {
     std::wstring path(MAX_PATH, L'\0');
@@ -38,7 +35,7 @@ void TApplication::Initialize() {
                                        ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&classes);
     const std::wstring path = ExecutablePath();
-    title_ = WideFrom16(ApplicationTitle(
+    title_ = ToWide(ApplicationTitle(
         std::u16string_view(reinterpret_cast<const char16_t*>(path.data()), path.size())));
 }
 
@@ -69,7 +66,7 @@ void TApplication::HandleException() noexcept {
 
 void TApplication::ShowException(std::string_view message) noexcept {
     try {
-        const std::wstring text = WideFrom16(Utf8ToUtf16(ErrorBoxText(message)));
+        const std::wstring text = ToWide(ErrorBoxText(message));
         // Owned by the main window once it is on screen; before that, by no window.
         HWND owner = main_form_ ? main_form_->Handle() : nullptr;
         if (owner && !IsWindowVisible(owner)) owner = nullptr;

@@ -4,7 +4,7 @@
 
 #include "identity/errors.h"
 #include "winui/application.h"
-#include "winui/rules.h"
+#include "winui/wide.h"
 
 namespace vessmark {
 namespace {
@@ -76,16 +76,6 @@ void SetFont(HWND window, HFONT font) {
 }
 
 }  // namespace
-
-std::wstring ToWide(std::string_view utf8) {
-    const std::u16string text = Utf8ToUtf16(utf8);
-    return {text.begin(), text.end()};
-}
-
-std::string FromWide(std::wstring_view text) {
-    const std::u16string units(text.begin(), text.end());
-    return Utf16ToUtf8(units);
-}
 
 unique_hfont CreateLayoutFont(const TFontSpec& design, TFontStyles styles) {
     const std::wstring name = ToWide(design.name);

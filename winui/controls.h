@@ -146,7 +146,5 @@ std::unique_ptr<TControl> CreateControl(const ControlLayout& layout, const TCont
 // Font and colour helpers shared with the form.
 unique_hfont CreateLayoutFont(const TFontSpec& design, TFontStyles styles);
 COLORREF ResolveColor(const TLayoutColor& color);
-std::wstring ToWide(std::string_view utf8);
-std::string FromWide(std::wstring_view text);
 
 }  // namespace vessmark

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "winui/application.h"
-#include "winui/rules.h"
+#include "winui/wide.h"
 
 namespace vessmark {
 namespace {
@@ -24,8 +24,7 @@ TaskDialogIndirectFunction FindTaskDialog() {
 }  // namespace
 
 void ShowMessageBox(HWND owner, std::string_view text) {
-    const std::u16string wide16 = Utf8ToUtf16(text);
-    const std::wstring wide(wide16.begin(), wide16.end());
+    const std::wstring wide = ToWide(text);
     const std::wstring& title = Application.Title();
 
     if (const TaskDialogIndirectFunction task_dialog = FindTaskDialog()) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "winui/application.h"
+#include "winui/wide.h"
 
 namespace vessmark {
 namespace {
