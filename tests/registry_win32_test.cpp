@@ -116,7 +116,8 @@ TEST_F(RealRegistry, ReadOnlyKeyStillReads) {
     unique_hkey owned(writable);
     EXPECT_EQ(ReadActiveUser(), 4242u);
     if (write_open == ERROR_SUCCESS) {
-        std::printf("note: this registry does not enforce the key's read-only DACL\n");
+        GTEST_SKIP() << "this registry does not enforce the key's access list (it opened the "
+                        "key for writing): the read was checked, the read-only key was not";
     }
 }
 

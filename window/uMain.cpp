@@ -68,12 +68,12 @@ void TForm_Main::Button_UpdateClick(TComponent&) {
     UpdateIdentifiers();
 }
 
-// Confirms only a copy that happened: a click that selects nothing leaves the
-// clipboard as it was and says nothing.
+// One handler serves all four fields (the layout names it for each): the sender says
+// which field was clicked.
 void TForm_Main::LE_UIDx32Click(TComponent& sender) {
     auto* field = dynamic_cast<TLabeledEdit*>(&sender);
     if (!field) throw EInvalidCast();
-    if (field->CopySelectionToClipboard()) ShowMessageBox(Handle(), kCopiedMessage);
+    CopyAndConfirm(*field, [this](std::string_view text) { ShowMessageBox(Handle(), text); });
 }
 
 void TForm_Main::Label_Steam_IDMouseMove(TComponent&) {

@@ -4,12 +4,11 @@
 
 #include <string_view>
 
+#include "window/copy_click.h"
 #include "window/refresh.h"
 #include "winui/form.h"
 
 namespace vessmark {
-
-inline constexpr std::string_view kCopiedMessage = "Информация скопирована в буфер обмена!";
 
 class TForm_Main final : public TForm, public TIdentityView {
   public:

@@ -279,14 +279,19 @@ std::string TLabeledEdit::Text() const {
     return WindowText(Handle());
 }
 
-bool TLabeledEdit::CopySelectionToClipboard() {
+bool TLabeledEdit::HasSelection() const {
     DWORD start = 0, end = 0;
     SendMessageW(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                  reinterpret_cast<LPARAM>(&end));
-    if (start == end) return false;
-    const DWORD before = GetClipboardSequenceNumber();
+    return start != end;
+}
+
+void TLabeledEdit::CopySelection() {
     SendMessageW(Handle(), WM_COPY, 0, 0);
-    return GetClipboardSequenceNumber() != before;
+}
+
+std::uint32_t TLabeledEdit::ClipboardSequenceNumber() const {
+    return GetClipboardSequenceNumber();
 }
 
 HBRUSH TLabeledEdit::CtlColor(HWND window, HDC dc) {

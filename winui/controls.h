@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "window/layout.h"
+#include "winui/clipboard.h"
 #include "winui/handles.h"
 
 namespace vessmark {
@@ -113,16 +114,16 @@ class TLabel final : public TControl {
 
 // An edit field with its caption as a label above it, left edges aligned and 3 pixels
 // between the caption's bottom and the field's top. Clicking the field is its click.
-class TLabeledEdit final : public TControl {
+class TLabeledEdit final : public TControl, public TSelectionCopy {
   public:
     TLabeledEdit(const ControlLayout& layout, const TControlParent& parent);
 
     void SetText(std::string_view text);
     std::string Text() const;
     HWND EditLabel() const { return caption_.get(); }
-    // Copies the field's selection with WM_COPY. True only when there was a selection
-    // and the clipboard changed because of it.
-    bool CopySelectionToClipboard();
+    bool HasSelection() const override;
+    void CopySelection() override;
+    std::uint32_t ClipboardSequenceNumber() const override;
 
     bool Owns(HWND window) const override { return window == Handle() || window == EditLabel(); }
     HBRUSH CtlColor(HWND window, HDC dc) override;
