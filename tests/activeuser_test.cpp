@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "activeuser/activeuser.h"
-#include "identity/errors.h"
 
 namespace vessmark {
 namespace {
