@@ -168,13 +168,9 @@ void MoveMouse(POINT screen) {
     Send(input);
 }
 
-bool PointerAt(POINT screen) {
-    POINT now{};
-    return GetCursorPos(&now) && now.x == screen.x && now.y == screen.y;
-}
-
 void KeepPointerAt(POINT screen) {
-    if (PointerAt(screen)) return;
+    POINT now{};
+    if (GetCursorPos(&now) && now.x == screen.x && now.y == screen.y) return;
     // Wine moves the X pointer only when its own idea of the position changes, and it
     // may still hold `screen`: a step aside first makes both move.
     MoveMouse({screen.x + 1, screen.y});
