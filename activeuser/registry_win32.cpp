@@ -30,4 +30,8 @@ AccountNumber ReadActiveUser() {
     return ReadActiveUser([] { return std::make_unique<Win32RegistryAccessor>(); });
 }
 
+ActiveUserValue LookUpActiveUser() {
+    return LookUpActiveUser([] { return std::make_unique<Win32RegistryAccessor>(); });
+}
+
 }  // namespace vessmark

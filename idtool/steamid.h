@@ -28,11 +28,8 @@ struct ParsedId {
     bool ok() const { return reason.empty(); }
 };
 
-// Any accepted form, surrounded by white space or not.
+// Any accepted form, surrounded by white space (TrimSpace's) or not.
 ParsedId ParseSteamId(std::string_view text);
-
-// Drops ASCII white space (space, tab, CR, LF, VT, FF) at both ends.
-std::string_view TrimSpace(std::string_view text);
 
 enum class IdField { account, id64, guid, steamid, profile, steam2, steam3, invite, friend_code };
 
