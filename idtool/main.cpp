@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 #else
 #include <unistd.h>
 #endif
@@ -90,6 +94,28 @@ bool WriteAll(int fd, std::string_view text) {
     return true;
 }
 
+#ifdef _WIN32
+// The arguments as typed, in UTF-8: main's argv holds them in the ANSI code page,
+// where a pasted no-break space or an arrow becomes "?".
+std::vector<std::string> Utf8Arguments() {
+    std::vector<std::string> args;
+    int count = 0;
+    wchar_t** const wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide) return args;
+    for (int i = 1; i < count; ++i) {
+        const int length = static_cast<int>(std::wcslen(wide[i]));
+        std::string arg(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide[i], length,
+                                                                     nullptr, 0, nullptr, nullptr)),
+                        '\0');
+        WideCharToMultiByte(CP_UTF8, 0, wide[i], length, arg.data(), static_cast<int>(arg.size()),
+                            nullptr, nullptr);
+        args.push_back(std::move(arg));
+    }
+    LocalFree(wide);
+    return args;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,7 +125,13 @@ int main(int argc, char** argv) {
     _setmode(1, _O_BINARY);
     _setmode(2, _O_BINARY);
 #endif
+#ifdef _WIN32
+    (void)argc, (void)argv;
+    const std::vector<std::string> utf8_args = Utf8Arguments();
+    const std::vector<std::string_view> args(utf8_args.begin(), utf8_args.end());
+#else
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+#endif
     vessmark::IdToolIo io;
     io.read_input = ReadStandardInput;
     io.write_output = [](std::string_view text) {

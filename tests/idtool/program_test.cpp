@@ -461,7 +461,8 @@ TEST(Program, StreamFailuresExitWithThree) {
 // A 200 MB line without a newline costs no more memory than a short one.
 TEST(Program, EndlessLineIsRejectedInBoundedMemory) {
     using In = ProgramStreams::In;
-    const ProgramResult small = RunIdToolProgram({"--field", "account"}, "1\n", {In::pipe});
+    const ProgramResult small =
+        RunIdToolProgram({"--field", "account"}, "1\n", {In::pipe, {}, std::size_t{1} << 20});
     const ProgramResult result =
         RunIdToolProgram({"--field", "account"}, "1\n\x1b", {In::pipe, {}, std::size_t{200} << 20});
     EXPECT_EQ(result.exit_code, 1);
@@ -469,6 +470,7 @@ TEST(Program, EndlessLineIsRejectedInBoundedMemory) {
     EXPECT_EQ(result.err, "vessmark-id: line 2: '\\e" + std::string(78, 'x') +
                               "\xE2\x80\xA6' is not a Steam account id: the line is longer than "
                               "65536 bytes, which no id is\n");
+    EXPECT_GT(small.peak_kib, 0);
     EXPECT_LT(result.peak_kib, small.peak_kib + 8 * 1024) << small.peak_kib;
 }
 

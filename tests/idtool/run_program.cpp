@@ -11,7 +11,6 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,7 +121,11 @@ int Run(const fs::path& program, const std::vector<std::string>& args, const Str
     AppendQuoted(line, program.wstring());
     for (const std::string& arg : args) {
         line.push_back(L' ');
-        AppendQuoted(line, std::wstring(arg.begin(), arg.end()));  // the tests pass ASCII
+        std::wstring wide(arg.size(), L'\0');
+        wide.resize(static_cast<std::size_t>(
+            MultiByteToWideChar(CP_UTF8, 0, arg.data(), static_cast<int>(arg.size()), wide.data(),
+                                static_cast<int>(wide.size()))));
+        AppendQuoted(line, wide);
     }
     PROCESS_INFORMATION info{};
     {
@@ -161,6 +164,17 @@ fs::path ProgramPath() {
     return fs::read_symlink("/proc/self/exe").parent_path() / "vessmark-id";
 }
 
+// The child's own peak resident memory so far. (wait4's figure would include the
+// memory of this process at the fork, which exec does not forget.)
+long PeakKib(pid_t child) {
+    std::ifstream status("/proc/" + std::to_string(child) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
 struct Outcome {
     int exit_code = -1;
     int signal = 0;
@@ -192,6 +206,7 @@ Outcome Run(const fs::path& program, const std::vector<std::string>& args, const
         }
     }
 
+    long peak_kib = 0;
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
@@ -255,6 +270,7 @@ Outcome Run(const fs::path& program, const std::vector<std::string>& args, const
             const std::size_t n = std::min(left, filler.size());
             open_pipe = put(std::string_view(filler).substr(0, n));
             left -= n;
+            peak_kib = std::max(peak_kib, PeakKib(child));
         }
         close(in_pipe[1]);
         signal(SIGPIPE, old);
@@ -267,14 +283,13 @@ Outcome Run(const fs::path& program, const std::vector<std::string>& args, const
         }
     }
     int status = 0;
-    rusage usage{};
-    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (terminal >= 0) close(terminal);
     Outcome outcome;
     outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    outcome.peak_kib = usage.ru_maxrss;
+    outcome.peak_kib = peak_kib;
     return outcome;
 }
 

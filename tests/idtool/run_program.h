@@ -14,7 +14,7 @@ struct ProgramResult {
     std::string out;  // line ends as "\n" on every platform
     std::string err;
     std::string raw_out;  // as written: "\r\n" on Windows
-    long peak_kib = 0;    // peak resident memory (Linux)
+    long peak_kib = 0;    // Linux, In::pipe: the program's peak resident memory while fed
 };
 
 // vessmark-id sits beside the test program in the build tree.
