@@ -197,38 +197,27 @@ void AppendJsonString(std::string& out, std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t start = at;
         const char32_t code = DecodeUtf8(text, at).value_or(0xFFFD);
-        switch (code) {
-            case '"':
-                out.append("\\\"");
-                break;
-            case '\\':
-                out.append("\\\\");
-                break;
-            case '\n':
-                out.append("\\n");
-                break;
-            case '\r':
-                out.append("\\r");
-                break;
-            case '\t':
-                out.append("\\t");
-                break;
-            default:
-                if (code == 0xFFFD || IsInvisible(code)) {
-                    // JSON writes code points past U+FFFF as a surrogate pair.
-                    const auto escape = [&out](char32_t unit) {
-                        out.append("\\u");
-                        AppendHex(out, unit, 4);
-                    };
-                    if (code > 0xFFFF) {
-                        escape(0xD800 + ((code - 0x10000) >> 10));
-                        escape(0xDC00 + ((code - 0x10000) & 0x3FF));
-                    } else {
-                        escape(code);
-                    }
-                } else {
-                    out.append(text.substr(start, at - start));
-                }
+        // JSON's short escapes (pairs of character and letter): \n reads better than \u000a.
+        constexpr std::string_view kShort = "\"\"\\\\\nn\rr\tt";
+        const std::size_t short_at =
+            code < 0x80 ? kShort.find(static_cast<char>(code)) : kShort.npos;
+        if (short_at != kShort.npos && short_at % 2 == 0) {
+            out.push_back('\\');
+            out.push_back(kShort[short_at + 1]);
+        } else if (code == 0xFFFD || IsInvisible(code)) {
+            // JSON writes code points past U+FFFF as a surrogate pair.
+            const auto escape = [&out](char32_t unit) {
+                out.append("\\u");
+                AppendHex(out, unit, 4);
+            };
+            if (code > 0xFFFF) {
+                escape(0xD800 + ((code - 0x10000) >> 10));
+                escape(0xDC00 + ((code - 0x10000) & 0x3FF));
+            } else {
+                escape(code);
+            }
+        } else {
+            out.append(text.substr(start, at - start));
         }
     }
     out.push_back('"');
