@@ -194,9 +194,11 @@ constexpr std::string_view kTerminalHint =
 #endif
 
 constexpr std::string_view kOverlong = "the line is longer than 65536 bytes, which no id is";
+// Reads and writes of 64 KiB already cost little beside the conversion, and small
+// buffers keep the program's memory small and flat.
 constexpr std::size_t kMaxLine = std::size_t{1} << 16;
-constexpr std::size_t kReadSize = std::size_t{1} << 20;
-constexpr std::size_t kFlushSize = std::size_t{1} << 20;
+constexpr std::size_t kReadSize = std::size_t{1} << 16;
+constexpr std::size_t kFlushSize = std::size_t{1} << 16;
 
 // Turns ids and lines into output lines and messages. Nothing is allocated per line
 // unless the line is rejected.
