@@ -13,6 +13,7 @@
 #include <io.h>
 
 #include "activeuser/activeuser.h"
+#include "dllsearch/dll_search.h"
 #else
 #include <unistd.h>
 #endif
@@ -40,6 +41,9 @@ void Write(std::FILE* stream, std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    vessmark::LimitDllSearchToSystemFolder();
+#endif
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     vessmark::IdToolIo io;
     io.read_input = ReadStandardInput;
