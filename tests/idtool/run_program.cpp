@@ -185,10 +185,15 @@ int Run(const fs::path& program, const std::vector<std::string>& args, const Str
 }  // namespace
 
 ProgramResult RunIdToolProgram(const std::vector<std::string>& args, std::string_view input) {
+    return RunProgram(ProgramPath(), args, input);
+}
+
+ProgramResult RunProgram(const fs::path& program, const std::vector<std::string>& args,
+                         std::string_view input) {
     const StreamFiles files;
     WriteFile(files.in, input);
     ProgramResult result;
-    result.exit_code = Run(ProgramPath(), args, files);
+    result.exit_code = Run(program, args, files);
     result.out = ReadFile(files.out);
     result.err = ReadFile(files.err);
     return result;
