@@ -449,4 +449,34 @@ SavedRegistryValue::~SavedRegistryValue() {
         RegDeleteValueW(key.get(), value_name);
 }
 
+RecorderAsBrowser::RecorderAsBrowser(const std::wstring& recorder_exe) {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    output_ = std::wstring(temp) + L"vessmark-ui-opened.txt";
+    DeleteFileW(output_.c_str());
+    registered_ = SetStringValue(HKEY_LOCAL_MACHINE, kCommandKey, L"",
+                                 L"\"" + recorder_exe + L"\" \"" + output_ + L"\" \"%1\"");
+}
+
+RecorderAsBrowser::~RecorderAsBrowser() {
+    DeleteFileW(output_.c_str());
+}
+
+std::optional<std::string> RecorderAsBrowser::NextOpened() {
+    std::optional<std::string> opened;
+    WaitUntil([&] {
+        HANDLE raw = CreateFileW(output_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+        if (raw == INVALID_HANDLE_VALUE) return false;
+        unique_handle file{raw};
+        char buffer[1024];
+        DWORD read = 0;
+        ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr);
+        opened = std::string(buffer, read);
+        return true;
+    });
+    DeleteFileW(output_.c_str());
+    return opened;
+}
+
 }  // namespace vessmark::uitest
