@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "winui/handles.h"
+#include "base/handles.h"
 
 BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID) {
     if (reason != DLL_PROCESS_ATTACH) return TRUE;
