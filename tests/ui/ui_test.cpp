@@ -2,6 +2,9 @@
 // outside, with the registry value it reads set by the test.
 //   ui_test.exe <Vessmark.exe> <url_recorder.exe> [gtest flags]
 
+#include <windows.h>
+#include <tlhelp32.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -440,6 +443,20 @@ TEST_F(UiTest, CopiesTheDraggedSelectionAndConfirmsOnlyThen) {
     ExpectClosesCleanly();
 }
 
+// Whether a recorder process is running.
+bool RecorderRunning() {
+    const std::wstring name = g_recorder_exe.substr(g_recorder_exe.find_last_of(L"\\/") + 1);
+    HANDLE raw = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (raw == INVALID_HANDLE_VALUE) return false;
+    unique_handle snapshot{raw};
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
+         more = Process32NextW(snapshot.get(), &entry))
+        if (_wcsicmp(entry.szExeFile, name.c_str()) == 0) return true;
+    return false;
+}
+
 class RecorderAsBrowser {
   public:
     RecorderAsBrowser() {
@@ -453,10 +470,13 @@ class RecorderAsBrowser {
     ~RecorderAsBrowser() { DeleteFileW(output_.c_str()); }
     bool registered() const { return registered_; }
 
-    // The address the shell handed over since the last call, if one arrives in time.
+    // The address the shell handed over since the last call, if one arrives. The click's
+    // part is done once the shell has started the recorder; how long a new process then
+    // takes to write depends on the machine, so from then on the wait lasts as long as a
+    // recorder runs.
     std::optional<std::string> NextOpened() {
         std::optional<std::string> opened;
-        WaitUntil([&] {
+        const auto read = [&] {
             HANDLE raw = CreateFileW(output_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                      OPEN_EXISTING, 0, nullptr);
             if (raw == INVALID_HANDLE_VALUE) return false;
@@ -466,13 +486,21 @@ class RecorderAsBrowser {
             ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr);
             opened = std::string(buffer, read);
             return true;
-        });
+        };
+        bool started = false;
+        WaitUntil([&] { return read() || (started = RecorderRunning()); });
+        if (!opened && started) {
+            WaitUntil([&] { return read() || !RecorderRunning(); }, kRecorderRunMs);
+            if (!opened) read();  // written just before it ended
+        }
         DeleteFileW(output_.c_str());
         return opened;
     }
 
   private:
     static constexpr const wchar_t* kCommandKey = L"Software\\Classes\\http\\shell\\open\\command";
+    // A bound for a recorder that never finishes, not a guess at how long it takes.
+    static constexpr DWORD kRecorderRunMs = 60000;
     SavedRegistryValue saved_{HKEY_LOCAL_MACHINE, kCommandKey, L""};
     std::wstring output_;
     bool registered_ = false;
