@@ -13,23 +13,13 @@
 #include <type_traits>
 #include <vector>
 
-#include "winui/handles.h"
+#include "base/handles.h"
 
 namespace vessmark::uitest {
 
 // The screen's device context, released when done.
-class ScreenDc {
-  public:
-    ScreenDc() : dc_(GetDC(nullptr)) {}
-    ~ScreenDc() {
-        if (dc_ != nullptr) ReleaseDC(nullptr, dc_);
-    }
-    ScreenDc(const ScreenDc&) = delete;
-    ScreenDc& operator=(const ScreenDc&) = delete;
-    HDC get() const { return dc_; }
-
-  private:
-    HDC dc_;
+struct ScreenDc : unique_hdc_window {
+    ScreenDc() : unique_hdc_window(nullptr) {}
 };
 
 inline constexpr DWORD kWaitMs = 8000;  // generous: Wine under Xvfb on a busy machine
