@@ -159,12 +159,15 @@ class RecorderAsBrowser {
     RecorderAsBrowser& operator=(const RecorderAsBrowser&) = delete;
     bool registered() const { return registered_; }
 
-    // The address the shell handed over since the last call, if one arrives in time.
+    // The address the shell handed over since the last call, if one arrives.
     std::optional<std::string> NextOpened();
 
   private:
     static constexpr const wchar_t* kCommandKey = L"Software\\Classes\\http\\shell\\open\\command";
+    // A bound for a recorder that never finishes, not a guess at how long it takes.
+    static constexpr DWORD kRecorderRunMs = 60000;
     SavedRegistryValue saved_{HKEY_LOCAL_MACHINE, kCommandKey, L""};
+    std::wstring recorder_exe_;
     std::wstring output_;
     bool registered_ = false;
 };

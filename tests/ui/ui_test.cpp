@@ -2,6 +2,8 @@
 // outside, with the registry value it reads set by the test.
 //   ui_test.exe <Vessmark.exe> <url_recorder.exe> [gtest flags]
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
