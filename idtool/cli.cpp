@@ -17,7 +17,7 @@ namespace {
 constexpr std::string_view kHelp =
     R"(Usage: vessmark-id [OPTION]... [ID]...
        vessmark-id --active [OPTION]...
-Converts Steam account ids between their written forms, offline. With no ID, or
+Converts Steam ids between their written forms, offline. With no ID, or
 with an ID of -, converts each line of standard input into exactly one line of
 output, so the output stays aligned with the input: one JSON value per line by
 default, an empty one (JSON: null) for an empty line or a line starting with #,
@@ -28,8 +28,11 @@ An ID is one of:
   76561197972494985              SteamID64
   STEAM_0:1:6114628              Steam2 text (STEAM_1:... too)
   1:6114628                      short Steam ID text, X:Y
-  [U:1:12229257]                 Steam3 text, also [U:1:N:1]
+  [U:1:12229257]                 Steam3 text of any kind: [g:1:4] a clan,
+                                 [G:1:5] a game server, [A:1:5:7], [T:1:7]...
+  103582791429521412             a SteamID64 of any kind: a group, a server...
   https://steamcommunity.com/profiles/76561197972494985
+  https://steamcommunity.com/gid/103582791429521412
                                  also without https://, with www., with
                                  [U:1:N] for the number, a query or more path
   qpn-pmn                        invite code, four or more letters dashed in
@@ -45,7 +48,10 @@ Options:
                        (the default when reading standard input)
   --field NAME         only that value, one line per id; NAME is one of
                        account, id64, guid, steamid, profile, steam2, steam3,
-                       invite, friend
+                       invite, friend, group, type, universe, instance; a line
+                       whose kind has no such form is rejected (a group has
+                       no steam2: only individuals have guid, steamid,
+                       profile, steam2, invite and friend; only groups group)
   --steam2-prefix N    write Steam2 text as STEAM_N:Y:Z, N 0 (default) or 1
   --active             convert the account signed in to Steam on this computer
   --help               show this help and exit
@@ -77,8 +83,9 @@ struct TableRow {
     std::string_view prefix;
 };
 
-// The window's four fields under its captions first, then the other forms.
-constexpr std::array<TableRow, 10> kTable{{
+// The window's four fields under its captions first, then the other forms, then the
+// id's parts. A row whose form the id's kind lacks is left out.
+constexpr std::array<TableRow, 14> kTable{{
     {"UIDx32", IdField::account, {}},
     {"UIDx64", IdField::id64, {}},
     {"GUID:", IdField::guid, {}},
@@ -89,6 +96,10 @@ constexpr std::array<TableRow, 10> kTable{{
     {"Invite code:", IdField::invite, {}},
     {"Invite link:", IdField::invite, kInviteLinkPrefix},
     {"Friend code:", IdField::friend_code, {}},
+    {"Group:", IdField::group, {}},
+    {"Type:", IdField::type, {}},
+    {"Universe:", IdField::universe, {}},
+    {"Instance:", IdField::instance, {}},
 }};
 
 constexpr std::size_t kCaptionWidth =
@@ -98,10 +109,11 @@ constexpr std::size_t kCaptionWidth =
         ->caption.size() +
     1;
 
-void AppendTable(std::string& out, AccountNumber account, const FormatOptions& options) {
+void AppendTable(std::string& out, const SteamIdParts& id, const FormatOptions& options) {
     for (const TableRow& row : kTable) {
+        if (!HasField(row.field, id)) continue;
         out.append(row.caption).append(kCaptionWidth - row.caption.size(), ' ').append(row.prefix);
-        AppendField(out, row.field, account, options);
+        AppendField(out, row.field, id, options);
         out.push_back('\n');
     }
 }
@@ -193,6 +205,7 @@ constexpr std::string_view kTerminalHint =
     "vessmark-id: type ids, one per line; end with Ctrl-D\n";
 #endif
 
+constexpr std::string_view kNotAnId = "' is not a Steam account id: ";
 constexpr std::string_view kOverlong = "the line is longer than 65536 bytes, which no id is";
 // Reads and writes of 64 KiB already cost little beside the conversion, and small
 // buffers keep the program's memory small and flat.
@@ -223,7 +236,7 @@ class Converter {
     // A line of which only the first kMaxLine bytes were kept.
     void OverlongLine(std::string_view head) {
         ++line_number_;
-        Reject(TrimSpace(head), line_number_, kOverlong, true);
+        Reject(TrimSpace(head), line_number_, kNotAnId, kOverlong, true);
     }
 
     // An id given as an argument.
@@ -239,26 +252,34 @@ class Converter {
 
   private:
     void Convert(std::string_view text, std::uint64_t line_number) {
-        const ParsedId id = ParseSteamId(text);
-        if (!id.ok()) return Reject(text, line_number, id.reason, false);
+        const ParsedId parsed = ParseSteamId(text);
+        if (!parsed.ok()) return Reject(text, line_number, kNotAnId, parsed.reason, false);
+        const SteamIdParts& id = parsed.id;
         switch (options_.format) {
             case OutputFormat::table:
                 if (tables_++ != 0) out_.push_back('\n');
-                AppendTable(out_, id.account, options_.format_options);
+                AppendTable(out_, id, options_.format_options);
                 break;
             case OutputFormat::json:
-                AppendJson(text, id.account);
+                AppendJson(text, id);
                 EndLine();
                 break;
             case OutputFormat::field:
-                AppendField(out_, options_.field, id.account, options_.format_options);
+                if (!HasField(options_.field, id)) {
+                    // "a clan id has no Steam2 form"
+                    std::string reason(NameOf(id.type).subject);
+                    reason.append(" has no ").append(FieldTitle(options_.field));
+                    return Reject(text, line_number, "': ", reason, false);
+                }
+                AppendField(out_, options_.field, id, options_.format_options);
                 EndLine();
                 break;
         }
     }
 
-    void Reject(std::string_view text, std::uint64_t line_number, std::string_view reason,
-                bool cut) {
+    // verdict joins the quoted input to the reason.
+    void Reject(std::string_view text, std::uint64_t line_number, std::string_view verdict,
+                std::string_view reason, bool cut) {
         rejected_ = true;
         message_.assign(kIdToolName).append(": ");
         if (line_number != 0) {
@@ -266,7 +287,7 @@ class Converter {
         }
         message_.append("'");
         AppendTerminalSafe(message_, text);
-        message_.append("' is not a Steam account id: ").append(reason).append("\n");
+        message_.append(verdict).append(reason).append("\n");
         io_.write_error(message_);
         // Single-line formats keep one line per id.
         if (options_.format == OutputFormat::table) return;
@@ -287,16 +308,17 @@ class Converter {
         EndLine();
     }
 
-    void AppendJson(std::string_view input, AccountNumber account) {
+    void AppendJson(std::string_view input, const SteamIdParts& id) {
         // The SteamID64 stays a string: it is past the integers JSON readers keep exact.
         out_.append("{\"input\":");
         AppendJsonString(out_, input);
         for (const IdFieldName& entry : kIdFieldNames) {
+            if (!HasField(entry.field, id)) continue;
             out_.append(",\"").append(entry.name).append("\":");
             // Every value is ASCII without quotes or backslashes: nothing to escape.
-            const bool quoted = entry.field != IdField::account;
+            const bool quoted = entry.field != IdField::account && entry.field != IdField::instance;
             if (quoted) out_.push_back('"');
-            AppendField(out_, entry.field, account, options_.format_options);
+            AppendField(out_, entry.field, id, options_.format_options);
             if (quoted) out_.push_back('"');
         }
         out_.push_back('}');

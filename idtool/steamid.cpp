@@ -22,34 +22,36 @@ constexpr std::string_view kEmpty = "expected an id, found an empty text";
 constexpr std::string_view kUnknownForm =
     "expected an account number, a SteamID64, STEAM_X:Y:Z, X:Y, [U:1:N], a profile address, "
     "an invite code or a friend code";
-constexpr std::string_view kZeroAccount = "the account number must not be 0";
 constexpr std::string_view kNumberRange =
     "expected an account number (1 to 4294967295) or a SteamID64 (76561197960265729 to "
     "76561202255233023)";
 constexpr std::string_view kTrailingText = "unexpected text after the number";
-constexpr std::string_view kUniverse = "the universe must be 1 (public)";
-constexpr std::string_view kAccountType = "the account type must be 1 (individual)";
-constexpr std::string_view kInstance = "the instance must be 1 (desktop)";
 constexpr std::string_view kSteam2Shape = "expected STEAM_X:Y:Z, three numbers";
-constexpr std::string_view kSteam2X = "X must be 0 or 1";
+constexpr std::string_view kSteam2X = "X must be the universe, 0 to 4";
 constexpr std::string_view kSteam2Y = "Y must be 0 or 1";
 constexpr std::string_view kSteam2Z = "Z must be at most 2147483647";
 constexpr std::string_view kShortShape = "expected X:Y, two numbers";
 constexpr std::string_view kShortX = "X must be 0 or 1";
 constexpr std::string_view kShortY = "Y must be at most 2147483647";
-constexpr std::string_view kSteam3Shape = "expected [U:1:N] or [U:1:N:1]";
-constexpr std::string_view kSteam3Type = "the account type must be U (individual)";
+constexpr std::string_view kSteam3Shape =
+    "expected [L:U:N] or [L:U:N:I]: a type letter, the universe, the account number";
+constexpr std::string_view kSteam3Letter = "the type letter must be one of U M G A P C g T L c a";
+constexpr std::string_view kSteam3Universe = "U must be the universe, 1 to 4";
 constexpr std::string_view kSteam3N = "N must be at most 4294967295";
+constexpr std::string_view kSteam3Instance = "the instance must be at most 1048575";
 constexpr std::string_view kNotUtf8 = "the text is not UTF-8";
 constexpr std::string_view kScheme = "an address starts with https://, http:// or its host";
 constexpr std::string_view kHost = "the address's host must be steamcommunity.com or s.team";
 constexpr std::string_view kCommunityPath =
-    "expected /profiles/, /user/ or /id/ after steamcommunity.com";
+    "expected /profiles/, /gid/, /user/ or /id/ after steamcommunity.com";
 constexpr std::string_view kShortLinkPath = "expected /p/ after s.team";
 constexpr std::string_view kVanity =
     "a /id/ address is a chosen name; resolving it needs the network, which this program "
     "never uses";
 constexpr std::string_view kProfileId = "expected a SteamID64 or [U:1:N] after /profiles/";
+constexpr std::string_view kProfileKind = "a /profiles/ address holds an individual's id";
+constexpr std::string_view kGroupId = "expected a SteamID64 or [g:1:N] after /gid/";
+constexpr std::string_view kGroupKind = "a /gid/ address holds a clan id";
 constexpr std::string_view kInviteLetter = "an invite code's letters are bcdfghjkmnpqrtvw";
 constexpr std::string_view kInviteLength = "an invite code has 1 to 8 letters";
 constexpr std::string_view kInviteLeadingB = "an invite code never starts with b";
@@ -118,64 +120,87 @@ constexpr bool Above(const Digits& d, std::uint64_t max) {
     return d.overflow || d.value > max;
 }
 
-ParsedId Account(std::uint64_t account) {
-    if (account == 0) return {0, kZeroAccount};
-    return {static_cast<AccountNumber>(account), {}};
+// An id that passed its form's own checks, judged by the rules of its kind.
+ParsedId Checked(const SteamIdParts& id) {
+    return {id, SteamIdProblem(id)};
 }
 
-// A 64-bit id is universe (8 bits), account type (4), instance (20), account number (32).
+// The account number alone means a public individual on the desktop.
+ParsedId Account(std::uint64_t account) {
+    return Checked(SteamIdParts::Individual(static_cast<AccountNumber>(account)));
+}
+
 // Values below universe 1 are not ids at all and get `below_reason`.
 ParsedId FromSteamId64(std::uint64_t id, std::string_view below_reason) {
-    if ((id >> 56) == 0) return {0, below_reason};
-    if ((id >> 56) != 1) return {0, kUniverse};
-    if (((id >> 52) & 0xF) != 1) return {0, kAccountType};
-    if (((id >> 32) & 0xFFFFF) != 1) return {0, kInstance};
-    return Account(id & kMaxAccount);
+    if ((id >> 56) == 0) return {{}, below_reason};
+    return Checked(SteamIdParts::Of(id));
 }
 
 ParsedId FromDecimal(const Digits& d) {
-    if (d.overflow) return {0, kNumberRange};
+    if (d.overflow) return {{}, kNumberRange};
     if (d.value <= kMaxAccount) return Account(d.value);
     return FromSteamId64(d.value, kNumberRange);
 }
 
+// STEAM_X:Y:Z, an individual: X the universe (0 and 1 both public), Z * 2 + Y the account.
 ParsedId ParseSteam2(std::string_view text) {
     std::array<Digits, 3> f;
-    if (!SplitNumbers(text, f)) return {0, kSteam2Shape};
-    if (Above(f[0], 1)) return {0, kSteam2X};
-    if (Above(f[1], 1)) return {0, kSteam2Y};
-    if (Above(f[2], kMaxHalfAccount)) return {0, kSteam2Z};
-    return Account(f[2].value * 2 + f[1].value);
+    if (!SplitNumbers(text, f)) return {{}, kSteam2Shape};
+    if (Above(f[0], 0xFF)) return {{}, kSteam2X};
+    if (Above(f[1], 1)) return {{}, kSteam2Y};
+    if (Above(f[2], kMaxHalfAccount)) return {{}, kSteam2Z};
+    SteamIdParts id =
+        SteamIdParts::Individual(static_cast<AccountNumber>(f[2].value * 2 + f[1].value));
+    id.universe = f[0].value == 0 ? kPublicUniverse : static_cast<std::uint8_t>(f[0].value);
+    return Checked(id);
 }
 
 ParsedId ParseShortText(std::string_view text) {
     std::array<Digits, 2> f;
-    if (!SplitNumbers(text, f)) return {0, kShortShape};
-    if (Above(f[0], 1)) return {0, kShortX};
-    if (Above(f[1], kMaxHalfAccount)) return {0, kShortY};
+    if (!SplitNumbers(text, f)) return {{}, kShortShape};
+    if (Above(f[0], 1)) return {{}, kShortX};
+    if (Above(f[1], kMaxHalfAccount)) return {{}, kShortY};
     return Account(f[1].value * 2 + f[0].value);
 }
 
-// "[U:1:N]" or "[U:1:N:1]".
+// The account type a Steam3 letter names, with the chat letters; 'u' too, as written
+// by hand for an individual (no type has it as its own letter).
+std::optional<AccountType> TypeOfLetter(char letter) {
+    if (letter == 'u') return AccountType::individual;
+    if (letter == 'L' || letter == 'c') return AccountType::chat;
+    for (std::size_t type = 0; type < kAccountTypeNames.size(); ++type) {
+        if (!kAccountTypeNames[type].name.empty() && kAccountTypeNames[type].letter == letter) {
+            return static_cast<AccountType>(type);
+        }
+    }
+    return std::nullopt;
+}
+
+// "[L:U:N]" or "[L:U:N:I]": type letter, universe, account number, instance. A chat's
+// letter carries its kind's flag, which the instance keeps beside any number written.
 ParsedId ParseSteam3(std::string_view text) {
     if (text.size() < 4 || text.front() != '[' || text.back() != ']' || text[2] != ':') {
-        return {0, kSteam3Shape};
+        return {{}, kSteam3Shape};
     }
-    const char type = LowerAscii(text[1]);
-    if (type < 'a' || type > 'z') return {0, kSteam3Shape};
-    if (type != 'u') return {0, kSteam3Type};
+    const char letter = text[1] == 'u' ? 'U' : text[1];
+    const std::optional<AccountType> type = TypeOfLetter(letter);
+    if (!type) return {{}, (IsDigit(letter) || letter == ':') ? kSteam3Shape : kSteam3Letter};
     const std::string_view numbers = text.substr(3, text.size() - 4);
     std::array<Digits, 3> f;
     const std::size_t colons =
         static_cast<std::size_t>(std::count(numbers.begin(), numbers.end(), ':'));
     const std::size_t count = colons + 1;
     if ((count != 2 && count != 3) || !SplitNumbers(numbers, std::span(f).first(count))) {
-        return {0, kSteam3Shape};
+        return {{}, kSteam3Shape};
     }
-    if (Above(f[0], 1) || f[0].value != 1) return {0, kUniverse};
-    if (Above(f[1], kMaxAccount)) return {0, kSteam3N};
-    if (count == 3 && (Above(f[2], 1) || f[2].value != 1)) return {0, kInstance};
-    return Account(f[1].value);
+    if (Above(f[0], 0xFF)) return {{}, kSteam3Universe};
+    if (Above(f[1], kMaxAccount)) return {{}, kSteam3N};
+    if (count == 3 && Above(f[2], kMaxInstance)) return {{}, kSteam3Instance};
+    const std::uint32_t flag = letter == 'c' ? kClanChatFlag : letter == 'L' ? kLobbyChatFlag : 0;
+    const std::uint32_t instance =
+        count == 3 ? static_cast<std::uint32_t>(f[2].value) | flag : Steam3DefaultInstance(letter);
+    return Checked({static_cast<std::uint8_t>(f[0].value), *type, instance,
+                    static_cast<AccountNumber>(f[1].value)});
 }
 
 // Hex digits written with kInviteLetters; dashes are only for reading comfort.
@@ -186,14 +211,14 @@ ParsedId ParseInviteCode(std::string_view code) {
     for (const char c : code) {
         if (c == '-') continue;
         const std::size_t digit = kInviteLetters.find(LowerAscii(c));
-        if (digit == std::string_view::npos) return {0, kInviteLetter};
+        if (digit == std::string_view::npos) return {{}, kInviteLetter};
         if (letters == 0) leading_zero = digit == 0;
         value = value << 4 | digit;
-        if (++letters > 8) return {0, kInviteLength};
+        if (++letters > 8) return {{}, kInviteLength};
     }
-    if (letters == 0) return {0, kInviteLength};
+    if (letters == 0) return {{}, kInviteLength};
     // The code of an account never starts with a zero digit; only 0 itself would.
-    if (leading_zero && letters > 1) return {0, kInviteLeadingB};
+    if (leading_zero && letters > 1) return {{}, kInviteLeadingB};
     return Account(value);
 }
 
@@ -263,7 +288,7 @@ ParsedId ParseFriendCode(std::string_view text) {
         upper[i] = UpperAscii(text[i]);
         if (i == 5) continue;
         const std::size_t index = kFriendCodeLetters.find(upper[i]);
-        if (index == std::string_view::npos) return {0, kFriendLetter};
+        if (index == std::string_view::npos) return {{}, kFriendLetter};
         r |= static_cast<std::uint64_t>(index) << shift;
         shift += 5;
     }
@@ -274,7 +299,7 @@ ParsedId ParseFriendCode(std::string_view text) {
         account = account << 4 | (r & 0xF);
         r >>= 4;
     }
-    if (FriendCodeOf(static_cast<AccountNumber>(account)) != upper) return {0, kFriendCheck};
+    if (FriendCodeOf(static_cast<AccountNumber>(account)) != upper) return {{}, kFriendCheck};
     return Account(account);
 }
 
@@ -293,14 +318,22 @@ std::string_view IdSegment(std::string_view path) {
     return path.substr(0, path.find_first_of("/?#"));
 }
 
-ParsedId ParseProfileSegment(std::string_view segment) {
-    // Steam itself takes /profiles/[U:1:N] too.
-    if (!segment.empty() && segment.front() == '[') return ParseSteam3(segment);
-    const Digits d = ReadDigits(segment);
-    if (d.length == 0 || d.length != segment.size() || d.overflow || d.value <= kMaxAccount) {
-        return {0, kProfileId};
+// The id after /profiles/ or /gid/: a SteamID64 or Steam3 text (Steam itself takes
+// /profiles/[U:1:N]), which must be of the address's kind.
+ParsedId ParseAddressId(std::string_view segment, AccountType kind, std::string_view shape,
+                        std::string_view wrong_kind) {
+    ParsedId parsed;
+    if (!segment.empty() && segment.front() == '[') {
+        parsed = ParseSteam3(segment);
+    } else {
+        const Digits d = ReadDigits(segment);
+        if (d.length == 0 || d.length != segment.size() || d.overflow || d.value <= kMaxAccount) {
+            return {{}, shape};
+        }
+        parsed = FromSteamId64(d.value, shape);
     }
-    return FromSteamId64(d.value, kProfileId);
+    if (parsed.ok() && parsed.id.type != kind) return {{}, wrong_kind};
+    return parsed;
 }
 
 constexpr std::string_view kShortLinkHost = "s.team";
@@ -318,7 +351,7 @@ ParsedId ParseAddress(std::string_view text) {
     } else if (StartsWithNoCase(text, "http://")) {
         text.remove_prefix(7);
     } else if (text.find("://") != std::string_view::npos) {
-        return {0, kScheme};
+        return {{}, kScheme};
     }
     if (StartsWithNoCase(text, "www.")) text.remove_prefix(4);
     const std::size_t host_end = std::min(text.find_first_of("/?#"), text.size());
@@ -329,24 +362,30 @@ ParsedId ParseAddress(std::string_view text) {
     };
     if (host_is(SteamCommunityHost)) {
         constexpr std::string_view kProfiles = "/profiles/";
+        constexpr std::string_view kGroup = "/gid/";
         constexpr std::string_view kUser = "/user/";
         if (StartsWithNoCase(path, kProfiles)) {
-            return ParseProfileSegment(IdSegment(path.substr(kProfiles.size())));
+            return ParseAddressId(IdSegment(path.substr(kProfiles.size())), AccountType::individual,
+                                  kProfileId, kProfileKind);
+        }
+        if (StartsWithNoCase(path, kGroup)) {
+            return ParseAddressId(IdSegment(path.substr(kGroup.size())), AccountType::clan,
+                                  kGroupId, kGroupKind);
         }
         if (StartsWithNoCase(path, kUser)) {
             return ParseInviteCode(IdSegment(path.substr(kUser.size())));
         }
-        if (StartsWithNoCase(path, "/id/")) return {0, kVanity};
-        return {0, kCommunityPath};
+        if (StartsWithNoCase(path, "/id/")) return {{}, kVanity};
+        return {{}, kCommunityPath};
     }
     if (host_is(kShortLinkHost)) {
         constexpr std::string_view kInvite = "/p/";
         if (StartsWithNoCase(path, kInvite)) {
             return ParseInviteCode(IdSegment(path.substr(kInvite.size())));
         }
-        return {0, kShortLinkPath};
+        return {{}, kShortLinkPath};
     }
-    return {0, kHost};
+    return {{}, kHost};
 }
 
 // A bare code is taken only as Steam shows it, dashed in the middle and long enough
@@ -355,7 +394,7 @@ ParsedId ParseBareInviteCode(std::string_view text) {
     const std::size_t letters = text.size() - 1;
     if (text.size() < 5 || text.find('-') != letters / 2 ||
         text.find('-', letters / 2 + 1) != std::string_view::npos) {
-        return {0, kBareInvite};
+        return {{}, kBareInvite};
     }
     return ParseInviteCode(text);
 }
@@ -372,20 +411,20 @@ constexpr std::array<char, 512> kHexPairs = [] {
 }();
 
 ParsedId ParseTrimmed(std::string_view text) {
-    if (text.empty()) return {0, kEmpty};
+    if (text.empty()) return {{}, kEmpty};
     // Plain numbers, the bulk of a batch, go first.
     if (IsDigit(text.front()) && !HasFriendCodeShape(text)) {
         const Digits d = ReadDigits(text);
         if (d.length == text.size()) return FromDecimal(d);
         if (text[d.length] == ':') return ParseShortText(text);
-        return {0, kTrailingText};
+        return {{}, kTrailingText};
     }
     if (text.front() == '[') return ParseSteam3(text);
     if (StartsWithNoCase(text, "steam_")) return ParseSteam2(text.substr(6));
     if (LooksLikeAddress(text)) return ParseAddress(text);
     if (HasFriendCodeShape(text)) return ParseFriendCode(text);
     if (IsInviteText(text)) return ParseBareInviteCode(text);
-    return {0, kUnknownForm};
+    return {{}, kUnknownForm};
 }
 
 void AppendDecimal(std::string& out, std::uint64_t value) {
@@ -411,21 +450,68 @@ std::optional<IdField> IdFieldByName(std::string_view name) {
     return std::nullopt;
 }
 
+bool HasField(IdField field, const SteamIdParts& id) {
+    switch (field) {
+        case IdField::guid:
+        case IdField::steamid:
+        case IdField::profile:
+        case IdField::steam2:
+        case IdField::invite:
+        case IdField::friend_code:
+            return id.type == AccountType::individual;
+        case IdField::group:
+            return id.type == AccountType::clan;
+        default:
+            return true;
+    }
+}
+
+std::string_view FieldTitle(IdField field) {
+    switch (field) {
+        case IdField::account:
+            return "account number";
+        case IdField::id64:
+            return "SteamID64";
+        case IdField::guid:
+            return "GUID";
+        case IdField::steamid:
+            return "X:Y form";
+        case IdField::profile:
+            return "/profiles/ address";
+        case IdField::steam2:
+            return "Steam2 form";
+        case IdField::steam3:
+            return "Steam3 form";
+        case IdField::invite:
+            return "invite code";
+        case IdField::friend_code:
+            return "friend code";
+        case IdField::group:
+            return "/gid/ address";
+        case IdField::type:
+            return "account type";
+        case IdField::universe:
+            return "universe";
+        case IdField::instance:
+            return "instance";
+    }
+    return {};
+}
+
 void AppendAccountNumber(std::string& out, AccountNumber account) {
     AppendDecimal(out, account);
 }
 
-void AppendSteamId64(std::string& out, AccountNumber account) {
-    AppendDecimal(out, static_cast<std::uint64_t>(SteamId64Of(account)));
+void AppendSteamId64(std::string& out, std::uint64_t id64) {
+    AppendDecimal(out, id64);
 }
 
-void AppendGuid(std::string& out, AccountNumber account) {
+void AppendGuid(std::string& out, std::uint64_t id64) {
     // The identity core's GUID input, built in place instead of through decimal text.
-    auto id = static_cast<std::uint64_t>(SteamId64Of(account));
     std::array<std::uint8_t, 10> input{'B', 'E'};
     for (std::size_t i = 2; i < input.size(); ++i) {
-        input[i] = static_cast<std::uint8_t>(id & 0xFF);
-        id >>= 8;
+        input[i] = static_cast<std::uint8_t>(id64 & 0xFF);
+        id64 >>= 8;
     }
     const Md5Digest digest = Md5Of(input);
     std::array<char, 32> hex;
@@ -441,22 +527,44 @@ void AppendSteamIdText(std::string& out, AccountNumber account) {
     AppendDecimal(out, account >> 1);
 }
 
-void AppendProfileAddress(std::string& out, AccountNumber account) {
+void AppendProfileAddress(std::string& out, std::uint64_t id64) {
     out.append("http://").append(SteamCommunityHost).append("/profiles/");
-    AppendSteamId64(out, account);
+    AppendSteamId64(out, id64);
     out.push_back('/');
 }
 
-void AppendSteam2(std::string& out, AccountNumber account, int prefix) {
-    out.append("STEAM_");
-    AppendDecimal(out, static_cast<std::uint64_t>(prefix));
-    out.push_back(':');
-    AppendSteamIdText(out, account);
+void AppendGroupAddress(std::string& out, std::uint64_t id64) {
+    out.append("http://").append(SteamCommunityHost).append("/gid/");
+    AppendSteamId64(out, id64);
+    out.push_back('/');
 }
 
-void AppendSteam3(std::string& out, AccountNumber account) {
-    out.append("[U:1:");
-    AppendDecimal(out, account);
+void AppendSteam2(std::string& out, const SteamIdParts& id, int public_prefix) {
+    out.append("STEAM_");
+    AppendDecimal(out, id.universe == kPublicUniverse ? static_cast<std::uint64_t>(public_prefix)
+                                                      : id.universe);
+    out.push_back(':');
+    AppendSteamIdText(out, id.account);
+}
+
+// The instance is written where the text would otherwise mean another one: always for
+// a multiseat and an anonymous game server, as the libraries do; for every other kind
+// when it is not what its letter means alone, so that the text reads back the same.
+void AppendSteam3(std::string& out, const SteamIdParts& id) {
+    const char letter = Steam3Letter(id);
+    out.push_back('[');
+    out.push_back(letter);
+    out.push_back(':');
+    AppendDecimal(out, id.universe);
+    out.push_back(':');
+    AppendDecimal(out, id.account);
+    const bool always =
+        id.type == AccountType::multiseat || id.type == AccountType::anonymous_game_server;
+    const std::uint32_t flag = letter == 'c' ? kClanChatFlag : letter == 'L' ? kLobbyChatFlag : 0;
+    if (always || id.instance != Steam3DefaultInstance(letter)) {
+        out.push_back(':');
+        AppendDecimal(out, id.instance & ~flag);
+    }
     out.push_back(']');
 }
 
@@ -479,27 +587,37 @@ void AppendFriendCode(std::string& out, AccountNumber account) {
     out.append(code.data(), code.size());
 }
 
-void AppendField(std::string& out, IdField field, AccountNumber account,
+void AppendField(std::string& out, IdField field, const SteamIdParts& id,
                  const FormatOptions& options) {
     switch (field) {
         case IdField::account:
-            return AppendAccountNumber(out, account);
+            return AppendAccountNumber(out, id.account);
         case IdField::id64:
-            return AppendSteamId64(out, account);
+            return AppendSteamId64(out, id.Id64());
         case IdField::guid:
-            return AppendGuid(out, account);
+            return AppendGuid(out, id.Id64());
         case IdField::steamid:
-            return AppendSteamIdText(out, account);
+            return AppendSteamIdText(out, id.account);
         case IdField::profile:
-            return AppendProfileAddress(out, account);
+            return AppendProfileAddress(out, id.Id64());
         case IdField::steam2:
-            return AppendSteam2(out, account, options.steam2_prefix);
+            return AppendSteam2(out, id, options.steam2_prefix);
         case IdField::steam3:
-            return AppendSteam3(out, account);
+            return AppendSteam3(out, id);
         case IdField::invite:
-            return AppendInviteCode(out, account);
+            return AppendInviteCode(out, id.account);
         case IdField::friend_code:
-            return AppendFriendCode(out, account);
+            return AppendFriendCode(out, id.account);
+        case IdField::group:
+            return AppendGroupAddress(out, id.Id64());
+        case IdField::type:
+            out.append(NameOf(id.type).name);
+            return;
+        case IdField::universe:
+            out.append(kUniverseNames[id.universe < kUniverseNames.size() ? id.universe : 0]);
+            return;
+        case IdField::instance:
+            return AppendDecimal(out, id.instance);
     }
 }
 

@@ -107,12 +107,11 @@ TEST(Kinds, RejectsNameThePartThatIsWrong) {
         {"[U:0:5]", "universe 0 is not a Steam universe"},
         {"STEAM_5:1:5", "universe 5 is not a Steam universe"},
         {Text(Id64(1, 0, 0, 5)), "account type 0 is not a Steam account type"},
-        {Text(Id64(1, 9, 0, 5)),
-         "account type 9 (peer-to-peer super seeder) is not used by Steam"},
+        {Text(Id64(1, 9, 0, 5)), "account type 9 (peer-to-peer super seeder) is not used by Steam"},
         {"[i:1:5]", "account type 9 (peer-to-peer super seeder) is not used by Steam"},
         {"[I:1:5]", "account type 0 is not a Steam account type"},
         {Text(Id64(1, 11, 0, 5)), "account type 11 is not a Steam account type"},
-        {"[X:1:5]", "'X' is not an account type letter; expected one of U M G A P C g T L c a"},
+        {"[X:1:5]", "the type letter must be one of U M G A P C g T L c a"},
         {Text(Id64(1, 1, 5, 5)), "an individual id's instance is at most 4"},
         {"[U:1:5:5]", "an individual id's instance is at most 4"},
         {Text(Id64(1, 1, 1, 0)), "the account number must not be 0"},
@@ -123,7 +122,8 @@ TEST(Kinds, RejectsNameThePartThatIsWrong) {
         {"[U:1:5:1048576]", "the instance must be at most 1048575"},
         {"[g:1:4294967296]", "N must be at most 4294967295"},
         {"STEAM_0:1:2147483648", "Z must be at most 2147483647"},
-        {"[g:1:4]x", "expected [L:U:N] or [L:U:N:I]: a type letter, the universe, the account number"},
+        {"[g:1:4]x",
+         "expected [L:U:N] or [L:U:N:I]: a type letter, the universe, the account number"},
         {"steamcommunity.com/gid/76561197972494985", "a /gid/ address holds a clan id"},
         {"steamcommunity.com/profiles/103582791429521412",
          "a /profiles/ address holds an individual's id"},
@@ -165,7 +165,8 @@ TEST(Kinds, FieldsAKindDoesNotHave) {
         const ProgramResult result = RunIdToolProgram({"--field", c.field, c.input});
         EXPECT_EQ(result.exit_code, c.err.empty() ? 0 : 1);
         EXPECT_EQ(result.out, c.out + "\n");
-        EXPECT_EQ(result.err, c.err.empty() ? "" : "vessmark-id: '" + c.input + "': " + c.err + "\n");
+        EXPECT_EQ(result.err,
+                  c.err.empty() ? "" : "vessmark-id: '" + c.input + "': " + c.err + "\n");
     }
 }
 
@@ -180,9 +181,17 @@ TEST(Kinds, AgreeWithThePeer) {
     const std::vector<std::string> lines = Lines(result.out);
     ASSERT_EQ(lines.size(), std::size(peer_fixture::kRows));
 
-    constexpr std::string_view kTypes[] = {
-        "", "individual", "multiseat", "game server", "anonymous game server", "pending",
-        "content server", "clan", "chat", "", "anonymous user"};
+    constexpr std::string_view kTypes[] = {"",
+                                           "individual",
+                                           "multiseat",
+                                           "game server",
+                                           "anonymous game server",
+                                           "pending",
+                                           "content server",
+                                           "clan",
+                                           "chat",
+                                           "",
+                                           "anonymous user"};
     constexpr std::string_view kUniverses[] = {"", "public", "beta", "internal", "dev"};
     std::string texts;  // the peer's own texts, to be read back
     std::vector<std::string_view> text_ids;
