@@ -1,7 +1,5 @@
 #include "activeuser/activeuser.h"
 
-#include "identity/errors.h"
-
 namespace vessmark {
 
 ActiveUserValue LookUpActiveUser(const RegistryAccessorFactory& make_accessor) {
@@ -14,10 +12,10 @@ ActiveUserValue LookUpActiveUser(const RegistryAccessorFactory& make_accessor) {
     std::array<std::uint8_t, 4> data{};
     std::uint32_t type = kRegNone;
     if (!registry->QueryValue(kActiveUserValue, data, type)) {
-        return {ActiveUserValue::Found::nothing, 0};
+        return {ActiveUserValue::Found::Nothing, 0};
     }
-    if (type != kRegDword) return {ActiveUserValue::Found::other_type, 0};
-    return {ActiveUserValue::Found::account, static_cast<AccountNumber>(data[0]) |
+    if (type != kRegDword) return {ActiveUserValue::Found::OtherType, 0};
+    return {ActiveUserValue::Found::Account, static_cast<AccountNumber>(data[0]) |
                                                  static_cast<AccountNumber>(data[1]) << 8 |
                                                  static_cast<AccountNumber>(data[2]) << 16 |
                                                  static_cast<AccountNumber>(data[3]) << 24};
@@ -26,11 +24,11 @@ ActiveUserValue LookUpActiveUser(const RegistryAccessorFactory& make_accessor) {
 AccountNumber ReadActiveUser(const RegistryAccessorFactory& make_accessor) {
     const ActiveUserValue value = LookUpActiveUser(make_accessor);
     switch (value.found) {
-        case ActiveUserValue::Found::nothing:
+        case ActiveUserValue::Found::Nothing:
             throw ERegistryException("Failed to get data for 'ActiveUser'");
-        case ActiveUserValue::Found::other_type:
+        case ActiveUserValue::Found::OtherType:
             throw ERegistryException("Invalid data type for 'ActiveUser'");
-        case ActiveUserValue::Found::account:
+        case ActiveUserValue::Found::Account:
             break;
     }
     return value.account;

@@ -8,9 +8,16 @@
 #include <memory>
 #include <string_view>
 
+#include "base/exception.h"
 #include "identity/identity.h"
 
 namespace vessmark {
+
+// The registry could not give the value the program asked for.
+class ERegistryException : public Exception {
+  public:
+    using Exception::Exception;
+};
 
 // Registry value types the lookup tells apart (the Win32 REG_* numbers).
 inline constexpr std::uint32_t kRegNone = 0;
@@ -46,8 +53,8 @@ using RegistryAccessorFactory = std::function<std::unique_ptr<RegistryAccessor>(
 // What HKCU\SOFTWARE\Valve\Steam\ActiveProcess\ActiveUser holds, for callers that word
 // the failures their own way.
 struct ActiveUserValue {
-    enum class Found { account, nothing, other_type };
-    Found found = Found::nothing;
+    enum class Found { Account, Nothing, OtherType };
+    Found found = Found::Nothing;
     AccountNumber account = 0;  // when found is account; 0 when nobody is signed in
 };
 

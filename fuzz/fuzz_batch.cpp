@@ -148,21 +148,21 @@ void CheckRoundTrip(const std::map<std::string, std::string>& object, std::strin
         if (value == object.end()) continue;
         std::string expected;
         vessmark::AppendField(expected, entry.field, id.id, {});
-        if (entry.field == IdField::guid || entry.field >= IdField::type) {
+        if (entry.field == IdField::Guid || entry.field >= IdField::Type) {
             if (value->second != expected) Fail("a form differs from its id's", line);
             continue;
         }
         std::string text = value->second;
         // A short invite code is only read as a link.
-        if (entry.field == IdField::invite) text.insert(0, vessmark::kInviteLinkPrefix);
+        if (entry.field == IdField::Invite) text.insert(0, vessmark::kInviteLinkPrefix);
         const vessmark::ParsedId back = vessmark::ParseSteamId(text);
         if (!back.ok()) Fail("a written form does not read back", line);
-        const bool whole = entry.field == IdField::id64 || entry.field == IdField::steam3 ||
-                           entry.field == IdField::profile || entry.field == IdField::group;
+        const bool whole = entry.field == IdField::Id64 || entry.field == IdField::Steam3 ||
+                           entry.field == IdField::Profile || entry.field == IdField::Group;
         if (whole ? back.id != id.id : back.id.account != id.id.account) {
             Fail("a written form reads back as another id", line);
         }
-        if (entry.field == IdField::steam2 && back.id.universe != id.id.universe) {
+        if (entry.field == IdField::Steam2 && back.id.universe != id.id.universe) {
             Fail("Steam2 reads back in another universe", line);
         }
     }
@@ -211,12 +211,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string_view line : lines) {
         if (!json) {
             // A digest and the parts' names are no way back.
-            if (line.empty() || field.field == vessmark::IdField::guid ||
-                field.field >= vessmark::IdField::type) {
+            if (line.empty() || field.field == vessmark::IdField::Guid ||
+                field.field >= vessmark::IdField::Type) {
                 continue;
             }
             std::string text(line);
-            if (field.field == vessmark::IdField::invite) {
+            if (field.field == vessmark::IdField::Invite) {
                 text.insert(0, vessmark::kInviteLinkPrefix);
             }
             if (!vessmark::ParseSteamId(text).ok())

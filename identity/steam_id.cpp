@@ -49,21 +49,21 @@ constexpr std::string_view kGameServerAccount = "a game server id's account numb
 std::string_view SteamIdProblem(const SteamIdParts& id) {
     if (id.universe == 0 || id.universe >= kUniverseNames.size()) return kBadUniverse[id.universe];
     const auto type = static_cast<std::uint8_t>(id.type);
-    if (id.type == AccountType::p2p_super_seeder) return kUnusedType;
-    if (id.type == AccountType::invalid ||
-        type > static_cast<std::uint8_t>(AccountType::anonymous_user)) {
+    if (id.type == AccountType::PeerToPeerSuperSeeder) return kUnusedType;
+    if (id.type == AccountType::Invalid ||
+        type > static_cast<std::uint8_t>(AccountType::AnonymousUser)) {
         return kBadType[type & 0xF];
     }
     switch (id.type) {
-        case AccountType::individual:
+        case AccountType::Individual:
             if (id.account == 0) return kIndividualAccount;
             if (id.instance > kWebInstance) return kIndividualInstance;
             break;
-        case AccountType::clan:
+        case AccountType::Clan:
             if (id.account == 0) return kClanAccount;
             if (id.instance != 0) return kClanInstance;
             break;
-        case AccountType::game_server:
+        case AccountType::GameServer:
             if (id.account == 0) return kGameServerAccount;
             break;
         default:
@@ -73,7 +73,7 @@ std::string_view SteamIdProblem(const SteamIdParts& id) {
 }
 
 char Steam3Letter(const SteamIdParts& id) {
-    if (id.type == AccountType::chat) {
+    if (id.type == AccountType::Chat) {
         if (id.instance & kClanChatFlag) return 'c';
         if (id.instance & kLobbyChatFlag) return 'L';
     }

@@ -10,17 +10,17 @@
 namespace vessmark {
 
 enum class AccountType : std::uint8_t {
-    invalid = 0,
-    individual = 1,
-    multiseat = 2,
-    game_server = 3,
-    anonymous_game_server = 4,
-    pending = 5,
-    content_server = 6,
-    clan = 7,
-    chat = 8,
-    p2p_super_seeder = 9,  // defined once, never used by Steam
-    anonymous_user = 10,
+    Invalid = 0,
+    Individual = 1,
+    Multiseat = 2,
+    GameServer = 3,
+    AnonymousGameServer = 4,
+    Pending = 5,
+    ContentServer = 6,
+    Clan = 7,
+    Chat = 8,
+    PeerToPeerSuperSeeder = 9,  // defined once, never used by Steam
+    AnonymousUser = 10,
 };
 
 inline constexpr std::uint32_t kDesktopInstance = 1;
@@ -34,7 +34,7 @@ inline constexpr std::uint8_t kPublicUniverse = 1;
 
 struct SteamIdParts {
     std::uint8_t universe = kPublicUniverse;
-    AccountType type = AccountType::individual;
+    AccountType type = AccountType::Individual;
     std::uint32_t instance = kDesktopInstance;  // at most kMaxInstance
     std::uint32_t account = 0;
 
@@ -45,7 +45,7 @@ struct SteamIdParts {
     }
     // The id the window shows and most people mean: public, individual, desktop.
     static constexpr SteamIdParts Individual(std::uint32_t account) {
-        return {kPublicUniverse, AccountType::individual, kDesktopInstance, account};
+        return {kPublicUniverse, AccountType::Individual, kDesktopInstance, account};
     }
     constexpr std::uint64_t Id64() const {
         return std::uint64_t{universe} << 56 |

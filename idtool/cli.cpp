@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "identity/errors.h"
 #include "idtool/steamid.h"
 #include "idtool/text.h"
 #include "idtool/version.h"
@@ -64,11 +63,11 @@ Exit status:
   3  standard input could not be read or the output could not be written
 )";
 
-enum class OutputFormat { table, json, field };
+enum class OutputFormat { Table, Json, Field };
 
 struct Options {
-    OutputFormat format = OutputFormat::table;
-    IdField field = IdField::guid;
+    OutputFormat format = OutputFormat::Table;
+    IdField field = IdField::Guid;
     FormatOptions format_options;
     bool active = false;
     bool reads_input = false;  // no ids, or "-" among them
@@ -86,20 +85,20 @@ struct TableRow {
 // The window's four fields under its captions first, then the other forms, then the
 // id's parts. A row whose form the id's kind lacks is left out.
 constexpr std::array<TableRow, 14> kTable{{
-    {"UIDx32", IdField::account, {}},
-    {"UIDx64", IdField::id64, {}},
-    {"GUID:", IdField::guid, {}},
-    {"Steam ID:", IdField::steamid, {}},
-    {"Profile:", IdField::profile, {}},
-    {"Steam2:", IdField::steam2, {}},
-    {"Steam3:", IdField::steam3, {}},
-    {"Invite code:", IdField::invite, {}},
-    {"Invite link:", IdField::invite, kInviteLinkPrefix},
-    {"Friend code:", IdField::friend_code, {}},
-    {"Group:", IdField::group, {}},
-    {"Type:", IdField::type, {}},
-    {"Universe:", IdField::universe, {}},
-    {"Instance:", IdField::instance, {}},
+    {"UIDx32", IdField::Account, {}},
+    {"UIDx64", IdField::Id64, {}},
+    {"GUID:", IdField::Guid, {}},
+    {"Steam ID:", IdField::SteamId, {}},
+    {"Profile:", IdField::Profile, {}},
+    {"Steam2:", IdField::Steam2, {}},
+    {"Steam3:", IdField::Steam3, {}},
+    {"Invite code:", IdField::Invite, {}},
+    {"Invite link:", IdField::Invite, kInviteLinkPrefix},
+    {"Friend code:", IdField::FriendCode, {}},
+    {"Group:", IdField::Group, {}},
+    {"Type:", IdField::Type, {}},
+    {"Universe:", IdField::Universe, {}},
+    {"Instance:", IdField::Instance, {}},
 }};
 
 constexpr std::size_t kCaptionWidth =
@@ -191,10 +190,10 @@ std::string ParseArguments(std::span<const std::string_view> args, Options& opti
     options.reads_input =
         !options.active && (options.ids.empty() || std::find(options.ids.begin(), options.ids.end(),
                                                              "-") != options.ids.end());
-    if (json) options.format = OutputFormat::json;
-    if (field) options.format = OutputFormat::field;
+    if (json) options.format = OutputFormat::Json;
+    if (field) options.format = OutputFormat::Field;
     // A table per line would break the one-line-per-input rule, so a batch is JSON.
-    if (options.reads_input && !field) options.format = OutputFormat::json;
+    if (options.reads_input && !field) options.format = OutputFormat::Json;
     return {};
 }
 
@@ -226,7 +225,7 @@ class Converter {
         ++line_number_;
         const std::string_view text = TrimSpace(line);
         if (text.empty() || text.front() == '#') {
-            if (options_.format == OutputFormat::json) out_.append("null");
+            if (options_.format == OutputFormat::Json) out_.append("null");
             EndLine();
             return;
         }
@@ -256,15 +255,15 @@ class Converter {
         if (!parsed.ok()) return Reject(text, line_number, kNotAnId, parsed.reason, false);
         const SteamIdParts& id = parsed.id;
         switch (options_.format) {
-            case OutputFormat::table:
+            case OutputFormat::Table:
                 if (tables_++ != 0) out_.push_back('\n');
                 AppendTable(out_, id, options_.format_options);
                 break;
-            case OutputFormat::json:
+            case OutputFormat::Json:
                 AppendJson(text, id);
                 EndLine();
                 break;
-            case OutputFormat::field:
+            case OutputFormat::Field:
                 if (!HasField(options_.field, id)) {
                     // "a clan id has no Steam2 form"
                     std::string reason(NameOf(id.type).subject);
@@ -290,8 +289,8 @@ class Converter {
         message_.append(verdict).append(reason).append("\n");
         io_.write_error(message_);
         // Single-line formats keep one line per id.
-        if (options_.format == OutputFormat::table) return;
-        if (options_.format == OutputFormat::json) {
+        if (options_.format == OutputFormat::Table) return;
+        if (options_.format == OutputFormat::Json) {
             out_.append("{\"input\":");
             if (cut) {
                 // The head of an overlong line, as long as its message shows it.
@@ -316,7 +315,7 @@ class Converter {
             if (!HasField(entry.field, id)) continue;
             out_.append(",\"").append(entry.name).append("\":");
             // Every value is ASCII without quotes or backslashes: nothing to escape.
-            const bool quoted = entry.field != IdField::account && entry.field != IdField::instance;
+            const bool quoted = entry.field != IdField::Account && entry.field != IdField::Instance;
             if (quoted) out_.push_back('"');
             AppendField(out_, entry.field, id, options_.format_options);
             if (quoted) out_.push_back('"');
@@ -343,8 +342,7 @@ bool AllAsciiSpace(std::string_view text) {
 }
 
 // Standard input as UTF-8: a UTF-8 byte-order mark is dropped, and UTF-16 with its mark
-// (PowerShell's redirection, Notepad's "Unicode") is turned into UTF-8. An unpaired
-// surrogate is written as its three bytes, which are not UTF-8, so its line is rejected.
+// (PowerShell's redirection, Notepad's "Unicode") is turned into UTF-8.
 class TextInput {
   public:
     explicit TextInput(const IdToolIo& io) : io_(io) {}
@@ -402,78 +400,44 @@ class TextInput {
         raw_.assign(first.data(), first.data() + have);
     }
 
+    // Whole units only; a high surrogate at the end of a read waits for its pair.
     std::size_t ReadUtf16(std::span<char> buffer) {
-        std::size_t written = 0;
-        while (written == 0) {
-            if (raw_.size() - raw_begin_ < 2 && !ended_) {
-                raw_.erase(raw_.begin(), raw_.begin() + static_cast<std::ptrdiff_t>(raw_begin_));
-                raw_begin_ = 0;
-                // Two units become at most four bytes.
-                const std::size_t have = raw_.size();
-                raw_.resize(have + std::max<std::size_t>(2, buffer.size() / 2 & ~std::size_t{1}));
-                const std::size_t count =
-                    io_.read_input(std::span(raw_).subspan(have, raw_.size() - have));
-                raw_.resize(have + count);
-                ended_ = count == 0;
+        while (!ended_) {
+            // Two bytes a unit become at most three of UTF-8.
+            const std::size_t have = raw_.size();
+            raw_.resize(have + buffer.size() / 2);
+            const std::size_t count = io_.read_input(std::span(raw_).subspan(have));
+            raw_.resize(have + count);
+            ended_ = count == 0;
+            std::u16string units(raw_.size() / 2, u'\0');
+            for (std::size_t i = 0; i < units.size(); ++i) {
+                const auto first = static_cast<unsigned char>(raw_[2 * i]);
+                const auto second = static_cast<unsigned char>(raw_[2 * i + 1]);
+                units[i] = static_cast<char16_t>(
+                    encoding_ == Encoding::utf16le ? first | second << 8 : second | first << 8);
             }
-            while (raw_.size() - raw_begin_ >= 2 && buffer.size() - written >= 4) {
-                const auto b0 = static_cast<unsigned char>(raw_[raw_begin_]);
-                const auto b1 = static_cast<unsigned char>(raw_[raw_begin_ + 1]);
-                raw_begin_ += 2;
-                const auto unit = static_cast<char16_t>(
-                    encoding_ == Encoding::utf16le ? b0 | b1 << 8 : b1 | b0 << 8);
-                written += Decode(unit, buffer.subspan(written));
+            if (!ended_ && !units.empty() && units.back() >= 0xD800 && units.back() <= 0xDBFF) {
+                units.pop_back();
             }
-            if (ended_ && raw_.size() - raw_begin_ < 2) {
-                // A lone last byte, or a surrogate left waiting for its pair.
-                if (raw_begin_ < raw_.size()) {
-                    raw_begin_ = raw_.size();
-                    buffer[written++] = '\xFF';
-                }
-                if (high_ != 0) written += Put(high_, buffer.subspan(written)), high_ = 0;
-                return written;
+            raw_.erase(raw_.begin(), raw_.begin() + static_cast<std::ptrdiff_t>(2 * units.size()));
+            // An unpaired surrogate becomes U+FFFD, and so does a lone last byte.
+            std::string text = Utf16ToUtf8(units);
+            if (ended_ && !raw_.empty()) {
+                text.append("\xEF\xBF\xBD");
+                raw_.clear();
+            }
+            if (!text.empty()) {
+                std::memcpy(buffer.data(), text.data(), text.size());
+                return text.size();
             }
         }
-        return written;
-    }
-
-    std::size_t Decode(char16_t unit, std::span<char> out) {
-        std::size_t written = 0;
-        if (high_ != 0) {
-            if (unit >= 0xDC00 && unit <= 0xDFFF) {
-                const char32_t code = 0x10000 + ((high_ - 0xD800) << 10) + (unit - 0xDC00);
-                high_ = 0;
-                return Put(code, out);
-            }
-            written = Put(high_, out);
-            high_ = 0;
-        }
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            high_ = unit;
-            return written;
-        }
-        return written + Put(unit, out.subspan(written));
-    }
-
-    // Surrogates too, as the three bytes their value would take.
-    static std::size_t Put(char32_t code, std::span<char> out) {
-        std::string bytes;  // short: stays in place
-        if (code >= 0xD800 && code <= 0xDFFF) {
-            bytes.push_back(static_cast<char>(0xED));
-            bytes.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else {
-            AppendUtf8(bytes, code);
-        }
-        std::memcpy(out.data(), bytes.data(), bytes.size());
-        return bytes.size();
+        return 0;
     }
 
     const IdToolIo& io_;
     Encoding encoding_ = Encoding::unknown;
     std::vector<char> raw_;  // bytes read, not yet handed on
     std::size_t raw_begin_ = 0;
-    char16_t high_ = 0;  // a high surrogate waiting for its pair
     bool ended_ = false;
 };
 
@@ -549,13 +513,13 @@ void ConvertInputLines(Converter& converter, const IdToolIo& io) {
 std::string_view ConvertActiveUser(const IdToolIo& io, Converter& converter) {
     const ActiveUserValue value = io.read_active_user();
     switch (value.found) {
-        case ActiveUserValue::Found::nothing:
+        case ActiveUserValue::Found::Nothing:
             return "Steam is not installed or nobody has signed in: no ActiveUser under "
                    "HKCU\\SOFTWARE\\Valve\\Steam\\ActiveProcess";
-        case ActiveUserValue::Found::other_type:
+        case ActiveUserValue::Found::OtherType:
             return "ActiveUser under HKCU\\SOFTWARE\\Valve\\Steam\\ActiveProcess is not "
                    "the number Steam writes there (a REG_DWORD)";
-        case ActiveUserValue::Found::account:
+        case ActiveUserValue::Found::Account:
             break;
     }
     if (value.account == 0) return "Steam is not running: no account is signed in";

@@ -1,12 +1,9 @@
 #include "idtool/steamid.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <span>
 
-#include "identity/md5.h"
 #include "idtool/text.h"
 
 namespace vessmark {
@@ -166,8 +163,8 @@ ParsedId ParseShortText(std::string_view text) {
 // The account type a Steam3 letter names, with the chat letters; 'u' too, as written
 // by hand for an individual (no type has it as its own letter).
 std::optional<AccountType> TypeOfLetter(char letter) {
-    if (letter == 'u') return AccountType::individual;
-    if (letter == 'L' || letter == 'c') return AccountType::chat;
+    if (letter == 'u') return AccountType::Individual;
+    if (letter == 'L' || letter == 'c') return AccountType::Chat;
     for (std::size_t type = 0; type < kAccountTypeNames.size(); ++type) {
         if (!kAccountTypeNames[type].name.empty() && kAccountTypeNames[type].letter == letter) {
             return static_cast<AccountType>(type);
@@ -229,78 +226,15 @@ bool IsInviteText(std::string_view text) {
     return true;
 }
 
-constexpr std::uint64_t ByteSwap(std::uint64_t v) {
-    std::uint64_t r = 0;
-    for (int i = 0; i < 8; ++i) {
-        r = r << 8 | (v & 0xFF);
-        v >>= 8;
-    }
-    return r;
-}
-
-constexpr std::size_t kFriendCodeLength = 10;  // "XXXXX-XXXX"
-
-std::array<char, kFriendCodeLength> FriendCodeOf(AccountNumber account) {
-    const std::array<std::uint8_t, 8> check_input{static_cast<std::uint8_t>(account),
-                                                  static_cast<std::uint8_t>(account >> 8),
-                                                  static_cast<std::uint8_t>(account >> 16),
-                                                  static_cast<std::uint8_t>(account >> 24),
-                                                  'O',
-                                                  'G',
-                                                  'S',
-                                                  'C'};
-    const Md5Digest digest = Md5Of(check_input);
-    const std::uint32_t h = static_cast<std::uint32_t>(digest[0]) | digest[1] << 8 |
-                            digest[2] << 16 | static_cast<std::uint32_t>(digest[3]) << 24;
-    const auto id = static_cast<std::uint64_t>(SteamId64Of(account));
-
-    // Each nibble of the account number, low first, is interleaved with one check bit.
-    std::uint64_t r = 0;
-    for (int i = 0; i < 8; ++i) {
-        const std::uint64_t nibble = (id >> (4 * i)) & 0xF;
-        const std::uint64_t bit = (h >> i) & 1;
-        const std::uint64_t t = r << 4 | nibble;
-        r = (r >> 28) << 32 | t;
-        r = (r >> 31) << 32 | (t << 1 | bit);
-    }
-    r = ByteSwap(r);
-
-    // 13 letters of 5 bits; the first four are always 'A' and are not written.
-    std::array<char, kFriendCodeLength> code{};
-    std::size_t at = 0;
-    for (int i = 0; i < 13; ++i) {
-        const char letter = kFriendCodeLetters[r & 31];
-        r >>= 5;
-        if (i < 4) continue;
-        if (i == 9) code[at++] = '-';
-        code[at++] = letter;
-    }
-    return code;
-}
-
 // "XXXXX-XXXX". The code carries 8 check bits, so it is decoded, encoded again and
 // compared: a mistyped code is reported, not turned into some other account.
 ParsedId ParseFriendCode(std::string_view text) {
-    std::array<char, kFriendCodeLength> upper{};
-    std::uint64_t r = 0;
-    int shift = 20;  // past the four leading 'A's, which are zero
-    for (std::size_t i = 0; i < kFriendCodeLength; ++i) {
-        upper[i] = UpperAscii(text[i]);
-        if (i == 5) continue;
-        const std::size_t index = kFriendCodeLetters.find(upper[i]);
-        if (index == std::string_view::npos) return {{}, kFriendLetter};
-        r |= static_cast<std::uint64_t>(index) << shift;
-        shift += 5;
-    }
-    r = ByteSwap(r);
-    std::uint64_t account = 0;
-    for (int i = 0; i < 8; ++i) {
-        r >>= 1;
-        account = account << 4 | (r & 0xF);
-        r >>= 4;
-    }
-    if (FriendCodeOf(static_cast<AccountNumber>(account)) != upper) return {{}, kFriendCheck};
-    return Account(account);
+    FriendCodeText upper{};
+    for (std::size_t i = 0; i < upper.size(); ++i) upper[i] = UpperAscii(text[i]);
+    const std::optional<AccountNumber> account = AccountInFriendCode(upper);
+    if (!account) return {{}, kFriendLetter};
+    if (FriendCodeOf(*account) != upper) return {{}, kFriendCheck};
+    return Account(*account);
 }
 
 bool HasFriendCodeShape(std::string_view text) {
@@ -342,7 +276,7 @@ constexpr std::string_view kShortLinkHost = "s.team";
 // any case, a query, fragment or more path after the id.
 bool LooksLikeAddress(std::string_view text) {
     return text.find("://") != std::string_view::npos || StartsWithNoCase(text, "www.") ||
-           StartsWithNoCase(text, SteamCommunityHost) || StartsWithNoCase(text, kShortLinkHost);
+           StartsWithNoCase(text, kSteamCommunityHost) || StartsWithNoCase(text, kShortLinkHost);
 }
 
 ParsedId ParseAddress(std::string_view text) {
@@ -360,16 +294,16 @@ ParsedId ParseAddress(std::string_view text) {
     const auto host_is = [host](std::string_view name) {
         return host.size() == name.size() && StartsWithNoCase(host, name);
     };
-    if (host_is(SteamCommunityHost)) {
+    if (host_is(kSteamCommunityHost)) {
         constexpr std::string_view kProfiles = "/profiles/";
         constexpr std::string_view kGroup = "/gid/";
         constexpr std::string_view kUser = "/user/";
         if (StartsWithNoCase(path, kProfiles)) {
-            return ParseAddressId(IdSegment(path.substr(kProfiles.size())), AccountType::individual,
+            return ParseAddressId(IdSegment(path.substr(kProfiles.size())), AccountType::Individual,
                                   kProfileId, kProfileKind);
         }
         if (StartsWithNoCase(path, kGroup)) {
-            return ParseAddressId(IdSegment(path.substr(kGroup.size())), AccountType::clan,
+            return ParseAddressId(IdSegment(path.substr(kGroup.size())), AccountType::Clan,
                                   kGroupId, kGroupKind);
         }
         if (StartsWithNoCase(path, kUser)) {
@@ -399,17 +333,6 @@ ParsedId ParseBareInviteCode(std::string_view text) {
     return ParseInviteCode(text);
 }
 
-// The two lower-case hex digits of every byte value, so a digest byte is one copy.
-constexpr std::array<char, 512> kHexPairs = [] {
-    constexpr std::string_view kHex = "0123456789abcdef";
-    std::array<char, 512> pairs{};
-    for (std::size_t i = 0; i < 256; ++i) {
-        pairs[2 * i] = kHex[i >> 4];
-        pairs[2 * i + 1] = kHex[i & 0xF];
-    }
-    return pairs;
-}();
-
 ParsedId ParseTrimmed(std::string_view text) {
     if (text.empty()) return {{}, kEmpty};
     // Plain numbers, the bulk of a batch, go first.
@@ -427,124 +350,18 @@ ParsedId ParseTrimmed(std::string_view text) {
     return {{}, kUnknownForm};
 }
 
-void AppendDecimal(std::string& out, std::uint64_t value) {
-    std::array<char, 20> text;
-    const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
-    out.append(text.data(), result.ptr);
-}
+// The forms only this program writes; the window's forms come from the identity core.
 
-}  // namespace
-
-ParsedId ParseSteamId(std::string_view text) {
-    text = TrimSpace(text);
-    ParsedId id = ParseTrimmed(text);
-    // Only ASCII is ever an id, so the check costs nothing on the lines that are.
-    if (!id.ok() && !IsValidUtf8(text)) id.reason = kNotUtf8;
-    return id;
-}
-
-std::optional<IdField> IdFieldByName(std::string_view name) {
-    for (const IdFieldName& entry : kIdFieldNames) {
-        if (entry.name == name) return entry.field;
-    }
-    return std::nullopt;
-}
-
-bool HasField(IdField field, const SteamIdParts& id) {
-    switch (field) {
-        case IdField::guid:
-        case IdField::steamid:
-        case IdField::profile:
-        case IdField::steam2:
-        case IdField::invite:
-        case IdField::friend_code:
-            return id.type == AccountType::individual;
-        case IdField::group:
-            return id.type == AccountType::clan;
-        default:
-            return true;
-    }
-}
-
-std::string_view FieldTitle(IdField field) {
-    switch (field) {
-        case IdField::account:
-            return "account number";
-        case IdField::id64:
-            return "SteamID64";
-        case IdField::guid:
-            return "GUID";
-        case IdField::steamid:
-            return "X:Y form";
-        case IdField::profile:
-            return "/profiles/ address";
-        case IdField::steam2:
-            return "Steam2 form";
-        case IdField::steam3:
-            return "Steam3 form";
-        case IdField::invite:
-            return "invite code";
-        case IdField::friend_code:
-            return "friend code";
-        case IdField::group:
-            return "/gid/ address";
-        case IdField::type:
-            return "account type";
-        case IdField::universe:
-            return "universe";
-        case IdField::instance:
-            return "instance";
-    }
-    return {};
-}
-
-void AppendAccountNumber(std::string& out, AccountNumber account) {
-    AppendDecimal(out, account);
-}
-
-void AppendSteamId64(std::string& out, std::uint64_t id64) {
-    AppendDecimal(out, id64);
-}
-
-void AppendGuid(std::string& out, std::uint64_t id64) {
-    // The identity core's GUID input, built in place instead of through decimal text.
-    std::array<std::uint8_t, 10> input{'B', 'E'};
-    for (std::size_t i = 2; i < input.size(); ++i) {
-        input[i] = static_cast<std::uint8_t>(id64 & 0xFF);
-        id64 >>= 8;
-    }
-    const Md5Digest digest = Md5Of(input);
-    std::array<char, 32> hex;
-    for (std::size_t i = 0; i < digest.size(); ++i) {
-        std::memcpy(&hex[2 * i], &kHexPairs[2 * std::size_t{digest[i]}], 2);
-    }
-    out.append(hex.data(), hex.size());
-}
-
-void AppendSteamIdText(std::string& out, AccountNumber account) {
-    AppendDecimal(out, account & 1);
-    out.push_back(':');
-    AppendDecimal(out, account >> 1);
-}
-
-void AppendProfileAddress(std::string& out, std::uint64_t id64) {
-    out.append("http://").append(SteamCommunityHost).append("/profiles/");
-    AppendSteamId64(out, id64);
-    out.push_back('/');
-}
-
-void AppendGroupAddress(std::string& out, std::uint64_t id64) {
-    out.append("http://").append(SteamCommunityHost).append("/gid/");
-    AppendSteamId64(out, id64);
-    out.push_back('/');
+void AppendDecimal(std::string& out, std::uint32_t value) {
+    AppendAccountNumberText(out, value);
 }
 
 void AppendSteam2(std::string& out, const SteamIdParts& id, int public_prefix) {
     out.append("STEAM_");
-    AppendDecimal(out, id.universe == kPublicUniverse ? static_cast<std::uint64_t>(public_prefix)
+    AppendDecimal(out, id.universe == kPublicUniverse ? static_cast<std::uint32_t>(public_prefix)
                                                       : id.universe);
     out.push_back(':');
-    AppendSteamIdText(out, id.account);
+    AppendSteamIdText(out, SteamId64Of(id.account));
 }
 
 // The instance is written where the text would otherwise mean another one: always for
@@ -559,7 +376,7 @@ void AppendSteam3(std::string& out, const SteamIdParts& id) {
     out.push_back(':');
     AppendDecimal(out, id.account);
     const bool always =
-        id.type == AccountType::multiseat || id.type == AccountType::anonymous_game_server;
+        id.type == AccountType::Multiseat || id.type == AccountType::AnonymousGameServer;
     const std::uint32_t flag = letter == 'c' ? kClanChatFlag : letter == 'L' ? kLobbyChatFlag : 0;
     if (always || id.instance != Steam3DefaultInstance(letter)) {
         out.push_back(':');
@@ -582,42 +399,103 @@ void AppendInviteCode(std::string& out, AccountNumber account) {
     }
 }
 
-void AppendFriendCode(std::string& out, AccountNumber account) {
-    const auto code = FriendCodeOf(account);
-    out.append(code.data(), code.size());
+}  // namespace
+
+ParsedId ParseSteamId(std::string_view text) {
+    text = TrimSpace(text);
+    ParsedId id = ParseTrimmed(text);
+    // Only ASCII is ever an id, so the check costs nothing on the lines that are.
+    if (!id.ok() && !IsValidUtf8(text)) id.reason = kNotUtf8;
+    return id;
+}
+
+std::optional<IdField> IdFieldByName(std::string_view name) {
+    for (const IdFieldName& entry : kIdFieldNames) {
+        if (entry.name == name) return entry.field;
+    }
+    return std::nullopt;
+}
+
+bool HasField(IdField field, const SteamIdParts& id) {
+    switch (field) {
+        case IdField::Guid:
+        case IdField::SteamId:
+        case IdField::Profile:
+        case IdField::Steam2:
+        case IdField::Invite:
+        case IdField::FriendCode:
+            return id.type == AccountType::Individual;
+        case IdField::Group:
+            return id.type == AccountType::Clan;
+        default:
+            return true;
+    }
+}
+
+std::string_view FieldTitle(IdField field) {
+    switch (field) {
+        case IdField::Account:
+            return "account number";
+        case IdField::Id64:
+            return "SteamID64";
+        case IdField::Guid:
+            return "GUID";
+        case IdField::SteamId:
+            return "X:Y form";
+        case IdField::Profile:
+            return "/profiles/ address";
+        case IdField::Steam2:
+            return "Steam2 form";
+        case IdField::Steam3:
+            return "Steam3 form";
+        case IdField::Invite:
+            return "invite code";
+        case IdField::FriendCode:
+            return "friend code";
+        case IdField::Group:
+            return "/gid/ address";
+        case IdField::Type:
+            return "account type";
+        case IdField::Universe:
+            return "universe";
+        case IdField::Instance:
+            return "instance";
+    }
+    return {};
 }
 
 void AppendField(std::string& out, IdField field, const SteamIdParts& id,
                  const FormatOptions& options) {
+    const auto id64 = static_cast<SteamId64>(id.Id64());
     switch (field) {
-        case IdField::account:
-            return AppendAccountNumber(out, id.account);
-        case IdField::id64:
-            return AppendSteamId64(out, id.Id64());
-        case IdField::guid:
-            return AppendGuid(out, id.Id64());
-        case IdField::steamid:
-            return AppendSteamIdText(out, id.account);
-        case IdField::profile:
-            return AppendProfileAddress(out, id.Id64());
-        case IdField::steam2:
+        case IdField::Account:
+            return AppendAccountNumberText(out, id.account);
+        case IdField::Id64:
+            return AppendInt64Text(out, id64);
+        case IdField::Guid:
+            return AppendGuid(out, id64);
+        case IdField::SteamId:
+            return AppendSteamIdText(out, SteamId64Of(id.account));
+        case IdField::Profile:
+            return AppendProfileAddress(out, id64);
+        case IdField::Steam2:
             return AppendSteam2(out, id, options.steam2_prefix);
-        case IdField::steam3:
+        case IdField::Steam3:
             return AppendSteam3(out, id);
-        case IdField::invite:
+        case IdField::Invite:
             return AppendInviteCode(out, id.account);
-        case IdField::friend_code:
-            return AppendFriendCode(out, id.account);
-        case IdField::group:
-            return AppendGroupAddress(out, id.Id64());
-        case IdField::type:
-            out.append(NameOf(id.type).name);
-            return;
-        case IdField::universe:
-            out.append(kUniverseNames[id.universe < kUniverseNames.size() ? id.universe : 0]);
-            return;
-        case IdField::instance:
-            return AppendDecimal(out, id.instance);
+        case IdField::FriendCode: {
+            const FriendCodeText code = FriendCodeOf(id.account);
+            return static_cast<void>(out.append(code.data(), code.size()));
+        }
+        case IdField::Group:
+            return AppendGroupAddress(out, id64);
+        case IdField::Type:
+            return static_cast<void>(out.append(NameOf(id.type).name));
+        case IdField::Universe:
+            return static_cast<void>(out.append(kUniverseNames[id.universe]));
+        case IdField::Instance:
+            return AppendAccountNumberText(out, id.instance);
     }
 }
 

@@ -11,14 +11,11 @@
 #include <string_view>
 
 #include "identity/identity.h"
-#include "identity/steam_id.h"
 
 namespace vessmark {
 
 // The letters of an invite code, one per hex digit 0-f.
 inline constexpr std::string_view kInviteLetters = "bcdfghjkmnpqrtvw";
-// The letters of a friend code, 5 bits each.
-inline constexpr std::string_view kFriendCodeLetters = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
 inline constexpr std::string_view kInviteLinkPrefix = "https://s.team/p/";
 
 // Either a Steam id of any kind, valid by SteamIdProblem's rules, or the reason the text
@@ -33,19 +30,19 @@ struct ParsedId {
 ParsedId ParseSteamId(std::string_view text);
 
 enum class IdField {
-    account,
-    id64,
-    guid,
-    steamid,
-    profile,
-    steam2,
-    steam3,
-    invite,
-    friend_code,
-    group,
-    type,
-    universe,
-    instance,
+    Account,
+    Id64,
+    Guid,
+    SteamId,
+    Profile,
+    Steam2,
+    Steam3,
+    Invite,
+    FriendCode,
+    Group,
+    Type,
+    Universe,
+    Instance,
 };
 
 struct IdFieldName {
@@ -56,19 +53,19 @@ struct IdFieldName {
 // The names --field takes and the JSON keys, in the order JSON lists them: the nine an
 // individual always had first, then the clan's address and the id's parts.
 inline constexpr std::array<IdFieldName, 13> kIdFieldNames{{
-    {"account", IdField::account},
-    {"id64", IdField::id64},
-    {"guid", IdField::guid},
-    {"steamid", IdField::steamid},
-    {"profile", IdField::profile},
-    {"steam2", IdField::steam2},
-    {"steam3", IdField::steam3},
-    {"invite", IdField::invite},
-    {"friend", IdField::friend_code},
-    {"group", IdField::group},
-    {"type", IdField::type},
-    {"universe", IdField::universe},
-    {"instance", IdField::instance},
+    {"account", IdField::Account},
+    {"id64", IdField::Id64},
+    {"guid", IdField::Guid},
+    {"steamid", IdField::SteamId},
+    {"profile", IdField::Profile},
+    {"steam2", IdField::Steam2},
+    {"steam3", IdField::Steam3},
+    {"invite", IdField::Invite},
+    {"friend", IdField::FriendCode},
+    {"group", IdField::Group},
+    {"type", IdField::Type},
+    {"universe", IdField::Universe},
+    {"instance", IdField::Instance},
 }};
 
 std::optional<IdField> IdFieldByName(std::string_view name);
@@ -86,19 +83,8 @@ struct FormatOptions {
     int steam2_prefix = 0;
 };
 
-// Each writer appends one form of an id to out.
-void AppendAccountNumber(std::string& out, AccountNumber account);
-void AppendSteamId64(std::string& out, std::uint64_t id64);
-void AppendGuid(std::string& out, std::uint64_t id64);
-void AppendSteamIdText(std::string& out, AccountNumber account);
-void AppendProfileAddress(std::string& out, std::uint64_t id64);
-void AppendGroupAddress(std::string& out, std::uint64_t id64);
-void AppendSteam2(std::string& out, const SteamIdParts& id, int public_prefix);
-void AppendSteam3(std::string& out, const SteamIdParts& id);
-void AppendInviteCode(std::string& out, AccountNumber account);
-void AppendFriendCode(std::string& out, AccountNumber account);
-
-// Appends a form the id has (HasField).
+// Appends a form the id has (HasField). The forms the window shows are written by the
+// identity core's writers, so both programs write them the same way.
 void AppendField(std::string& out, IdField field, const SteamIdParts& id,
                  const FormatOptions& options);
 

@@ -177,8 +177,8 @@ const std::vector<InputCase>& InputCases() {
                      8),
          "7\n\n",
          1,
-         "vessmark-id: line 2: '\\xed\\xa0\\x80' is not a Steam account id: the text is not "
-         "UTF-8\n"},
+         // An unpaired surrogate is U+FFFD, as everywhere in the program.
+         "vessmark-id: line 2: '\xEF\xBF\xBD' " + kNotAnId},
         {"invalid UTF-8 is rejected and never echoed raw",
          {"--field", "account"},
          "12229257\xC3\n\xFF\xFE\n",
@@ -350,11 +350,10 @@ class ActiveUser : public ::testing::Test {
     void TearDown() override { RegDeleteKeyW(HKEY_CURRENT_USER, kKey); }
 
     static void SetValue(DWORD type, const void* data, DWORD size) {
-        HKEY raw = nullptr;
+        unique_hkey key;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                  &raw, nullptr),
+                                  key.put(), nullptr),
                   ERROR_SUCCESS);
-        const unique_hkey key(raw);
         RegDeleteValueW(key.get(), L"ActiveUser");
         if (data) {
             ASSERT_EQ(RegSetValueExW(key.get(), L"ActiveUser", 0, type,
