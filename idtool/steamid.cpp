@@ -87,12 +87,24 @@ struct Digits {
 };
 
 Digits ReadDigits(std::string_view text) {
-    // 19 digits always fit in 64 bits; only longer runs need the overflow check.
+    // 19 digits always fit in 64 bits: a SteamID64, the bulk of a batch, takes the
+    // tight loop; only longer runs need the overflow check.
     constexpr std::size_t kSafeDigits = 19;
     Digits d;
+    const std::size_t safe = std::min(text.size(), kSafeDigits);
+    std::uint64_t value = 0;
+    std::size_t length = 0;
+    for (; length < safe; ++length) {
+        const auto digit = static_cast<unsigned>(text[length]) - '0';
+        if (digit > 9) break;
+        value = value * 10 + digit;
+    }
+    d.value = value;
+    d.length = length;
+    if (length < safe) return d;
     while (d.length < text.size() && IsDigit(text[d.length])) {
         const auto digit = static_cast<std::uint64_t>(text[d.length] - '0');
-        if (d.length >= kSafeDigits && d.value > (UINT64_MAX - digit) / 10) d.overflow = true;
+        if (d.value > (UINT64_MAX - digit) / 10) d.overflow = true;
         if (!d.overflow) d.value = d.value * 10 + digit;
         ++d.length;
     }
