@@ -133,7 +133,8 @@ class JsonLine {
 
 // Every written form of an accepted line reads back as its id: the forms that hold the
 // whole id (the SteamID64, Steam3, the addresses) as that id, Steam2 as its account in
-// its universe, the others as its account. Exactly the forms of its kind are there.
+// its universe, the others as its account (an individual's; another kind's account
+// number is only compared). Exactly the forms of its kind are there.
 void CheckRoundTrip(const std::map<std::string, std::string>& object, std::string_view line) {
     const auto id64_text = object.find("id64");
     if (id64_text == object.end() || !object.contains("input")) Fail("no id64 or input", line);
@@ -148,7 +149,10 @@ void CheckRoundTrip(const std::map<std::string, std::string>& object, std::strin
         if (value == object.end()) continue;
         std::string expected;
         vessmark::AppendField(expected, entry.field, id.id, {});
-        if (entry.field == IdField::Guid || entry.field >= IdField::Type) {
+        // Another kind's account number is only its number: a bare number means a player.
+        const bool number_only =
+            entry.field == IdField::Account && id.id.type != vessmark::AccountType::Individual;
+        if (entry.field == IdField::Guid || entry.field >= IdField::Type || number_only) {
             if (value->second != expected) Fail("a form differs from its id's", line);
             continue;
         }
