@@ -39,8 +39,10 @@ int ReadFd(int fd, void* data, std::size_t size) {
 int WriteFd(int fd, const void* data, std::size_t size) {
     return _write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
 }
+// A console, not merely a character device such as NUL, which _isatty also reports.
 bool IsTerminal(int fd) {
-    return _isatty(fd) != 0;
+    DWORD mode = 0;
+    return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &mode) != 0;
 }
 // Windows' own line end.
 constexpr std::string_view kLineEnd = "\r\n";
