@@ -69,9 +69,13 @@ std::string SystemReason(DWORD code) {
     return reason.append("(WinHTTP error ").append(std::to_string(code)).append(")");
 }
 
-HttpResponse Failure(HttpResponse::Outcome outcome, DWORD code) {
+// Wine's WinHTTP reports the socket's own timeout (WSAETIMEDOUT) where Windows reports
+// its own error; past the deadline, any failure is the deadline's doing.
+constexpr DWORD kSocketTimedOut = 10060;
+
+HttpResponse Failure(HttpResponse::Outcome outcome, DWORD code, Clock::time_point deadline) {
     HttpResponse response;
-    if (code == ERROR_WINHTTP_TIMEOUT) {
+    if (code == ERROR_WINHTTP_TIMEOUT || code == kSocketTimedOut || Clock::now() >= deadline) {
         response.outcome = HttpResponse::Outcome::timed_out;
         return response;
     }
@@ -132,7 +136,7 @@ HttpResponse PlatformHttpGet(const HttpRequest& request) {
     parts.dwUrlPathLength = static_cast<DWORD>(-1);
     parts.dwExtraInfoLength = static_cast<DWORD>(-1);
     if (!WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts)) {
-        return Failure(Outcome::failed, GetLastError());
+        return Failure(Outcome::failed, GetLastError(), deadline);
     }
     const INTERNET_SCHEME wanted =
         request.local_test_server ? INTERNET_SCHEME_HTTP : INTERNET_SCHEME_HTTPS;
@@ -152,35 +156,35 @@ HttpResponse PlatformHttpGet(const HttpRequest& request) {
                                                    ? WINHTTP_ACCESS_TYPE_NO_PROXY
                                                    : WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
                                                WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
-    if (!session) return Failure(Outcome::cannot_connect, GetLastError());
+    if (!session) return Failure(Outcome::cannot_connect, GetLastError(), deadline);
     if (!request.local_test_server) PreferModernTls(session.get());
 
     const unique_hinternet connection(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
-    if (!connection) return Failure(Outcome::cannot_connect, GetLastError());
+    if (!connection) return Failure(Outcome::cannot_connect, GetLastError(), deadline);
     const unique_hinternet handle(WinHttpOpenRequest(
         connection.get(), L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
         WINHTTP_DEFAULT_ACCEPT_TYPES, request.local_test_server ? 0 : WINHTTP_FLAG_SECURE));
-    if (!handle) return Failure(Outcome::cannot_connect, GetLastError());
+    if (!handle) return Failure(Outcome::cannot_connect, GetLastError(), deadline);
     DWORD no_redirects = WINHTTP_DISABLE_REDIRECTS;
     WinHttpSetOption(handle.get(), WINHTTP_OPTION_DISABLE_FEATURE, &no_redirects,
                      sizeof no_redirects);
 
     if (!SetTimeouts(handle.get(), std::max(MillisecondsLeft(deadline), 1))) {
-        return Failure(Outcome::failed, GetLastError());
+        return Failure(Outcome::failed, GetLastError(), deadline);
     }
     if (!WinHttpSendRequest(handle.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA,
                             0, 0, 0)) {
-        return Failure(Outcome::cannot_connect, GetLastError());
+        return Failure(Outcome::cannot_connect, GetLastError(), deadline);
     }
     if (!WinHttpReceiveResponse(handle.get(), nullptr)) {
-        return Failure(Outcome::failed, GetLastError());
+        return Failure(Outcome::failed, GetLastError(), deadline);
     }
     DWORD status = 0;
     DWORD status_size = sizeof status;
     if (!WinHttpQueryHeaders(handle.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                              WINHTTP_HEADER_NAME_BY_INDEX, &status, &status_size,
                              WINHTTP_NO_HEADER_INDEX)) {
-        return Failure(Outcome::failed, GetLastError());
+        return Failure(Outcome::failed, GetLastError(), deadline);
     }
 
     HttpResponse response;
@@ -189,17 +193,18 @@ HttpResponse PlatformHttpGet(const HttpRequest& request) {
     std::array<char, 16384> chunk;
     for (;;) {
         const int left = MillisecondsLeft(deadline);
-        if (left == 0) return Failure(Outcome::timed_out, ERROR_WINHTTP_TIMEOUT);
-        if (!SetTimeouts(handle.get(), left)) return Failure(Outcome::failed, GetLastError());
+        if (left == 0) return Failure(Outcome::timed_out, ERROR_WINHTTP_TIMEOUT, deadline);
+        if (!SetTimeouts(handle.get(), left))
+            return Failure(Outcome::failed, GetLastError(), deadline);
         DWORD available = 0;
         if (!WinHttpQueryDataAvailable(handle.get(), &available)) {
-            return Failure(Outcome::failed, GetLastError());
+            return Failure(Outcome::failed, GetLastError(), deadline);
         }
         if (available == 0) break;
         DWORD read = 0;
         const DWORD wanted_bytes = std::min<DWORD>(available, static_cast<DWORD>(chunk.size()));
         if (!WinHttpReadData(handle.get(), chunk.data(), wanted_bytes, &read)) {
-            return Failure(Outcome::failed, GetLastError());
+            return Failure(Outcome::failed, GetLastError(), deadline);
         }
         if (read > request.max_body - response.body.size()) {
             HttpResponse too_large;
