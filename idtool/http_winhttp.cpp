@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -35,6 +36,59 @@ class unique_hinternet {
 };
 
 using Clock = std::chrono::steady_clock;
+
+struct UrlParts {
+    bool https = false;
+    std::string host;  // an IPv6 address without its brackets
+    INTERNET_PORT port = 0;
+    std::string path;  // with the query
+};
+
+// "http[s]://host[:port]/path". WinHttpCrackUrl would do, but Wine's cannot split an
+// IPv6 address off its port; the addresses asked here are the program's own, built
+// from a checked origin and a checked name or redirect, so a plain split is enough.
+std::optional<UrlParts> SplitUrl(std::string_view url) {
+    UrlParts parts;
+    constexpr std::string_view kHttps = "https://";
+    constexpr std::string_view kHttp = "http://";
+    if (url.starts_with(kHttps)) {
+        parts.https = true;
+        url.remove_prefix(kHttps.size());
+    } else if (url.starts_with(kHttp)) {
+        url.remove_prefix(kHttp.size());
+    } else {
+        return std::nullopt;
+    }
+    const std::size_t slash = url.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    std::string_view authority = url.substr(0, slash);
+    parts.path = url.substr(slash);
+    std::string_view port;
+    if (!authority.empty() && authority.front() == '[') {
+        const std::size_t close = authority.find(']');
+        if (close == std::string_view::npos) return std::nullopt;
+        parts.host = authority.substr(1, close - 1);
+        authority.remove_prefix(close + 1);
+        if (!authority.empty() && authority.front() != ':') return std::nullopt;
+        port = authority.substr(std::min<std::size_t>(1, authority.size()));
+    } else {
+        const std::size_t colon = authority.find(':');
+        parts.host = authority.substr(0, colon);
+        if (colon != std::string_view::npos) port = authority.substr(colon + 1);
+    }
+    if (parts.host.empty()) return std::nullopt;
+    unsigned number = parts.https ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT;
+    if (!port.empty()) {
+        number = 0;
+        for (const char c : port) {
+            if (c < '0' || c > '9' || number > 65535) return std::nullopt;
+            number = number * 10 + static_cast<unsigned>(c - '0');
+        }
+        if (number == 0 || number > 65535) return std::nullopt;
+    }
+    parts.port = static_cast<INTERNET_PORT>(number);
+    return parts;
+}
 
 // What is left until the deadline, as WinHTTP's timeouts take it; 0 once it has passed.
 int MillisecondsLeft(Clock::time_point deadline) {
@@ -128,27 +182,21 @@ std::string QueryLocation(HINTERNET request) {
 HttpResponse PlatformHttpGet(const HttpRequest& request) {
     using Outcome = HttpResponse::Outcome;
     const auto deadline = Clock::now() + request.timeout;
-    const std::wstring url(request.url.begin(), request.url.end());  // ASCII
 
-    URL_COMPONENTS parts{};
-    parts.dwStructSize = sizeof parts;
-    parts.dwHostNameLength = static_cast<DWORD>(-1);
-    parts.dwUrlPathLength = static_cast<DWORD>(-1);
-    parts.dwExtraInfoLength = static_cast<DWORD>(-1);
-    if (!WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts)) {
-        return Failure(Outcome::failed, GetLastError(), deadline);
+    const std::optional<UrlParts> parts = SplitUrl(request.url);
+    if (!parts) {
+        HttpResponse refused;
+        refused.reason = "not an address this program asks";
+        return refused;
     }
-    const INTERNET_SCHEME wanted =
-        request.local_test_server ? INTERNET_SCHEME_HTTP : INTERNET_SCHEME_HTTPS;
-    if (parts.nScheme != wanted) {
+    if (parts->https == request.local_test_server) {
         HttpResponse refused;
         refused.reason = request.local_test_server ? "only http is spoken to the test server"
                                                    : "only https is spoken";
         return refused;
     }
-    const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
-    // The path and the query together, as the request line wants them.
-    const std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength + parts.dwExtraInfoLength);
+    const std::wstring host(parts->host.begin(), parts->host.end());  // ASCII
+    const std::wstring path(parts->path.begin(), parts->path.end());
 
     const std::string agent = "vessmark-id/" + std::string(kIdToolVersion);
     const unique_hinternet session(WinHttpOpen(std::wstring(agent.begin(), agent.end()).c_str(),
@@ -159,7 +207,7 @@ HttpResponse PlatformHttpGet(const HttpRequest& request) {
     if (!session) return Failure(Outcome::cannot_connect, GetLastError(), deadline);
     if (!request.local_test_server) PreferModernTls(session.get());
 
-    const unique_hinternet connection(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
+    const unique_hinternet connection(WinHttpConnect(session.get(), host.c_str(), parts->port, 0));
     if (!connection) return Failure(Outcome::cannot_connect, GetLastError(), deadline);
     const unique_hinternet handle(WinHttpOpenRequest(
         connection.get(), L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,

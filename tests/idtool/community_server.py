@@ -4,8 +4,9 @@
     community_server.py COMMAND [ARG]...
 
 Starts the server on a free port, runs COMMAND with VESSMARK_COMMUNITY_URL naming it
-(and VESSMARK_CLOSED_URL naming a loopback port where nothing listens), stops the server
-and exits with COMMAND's exit code. Every answer the tests need has its own name:
+(VESSMARK_COMMUNITY_URL6 naming the same server on [::1], where the machine has IPv6,
+and VESSMARK_CLOSED_URL a loopback port where nothing listens), stops the server and
+exits with COMMAND's exit code. Every answer the tests need has its own name:
 
     /id/rabscuttle/   a profile            /id/slow/    a profile, one byte at a time
     /id/nobody/       an <error>           /id/huge/    3 MiB
@@ -124,22 +125,36 @@ def closed_port():
         return s.getsockname()[1]
 
 
+class Server6(http.server.ThreadingHTTPServer):
+    address_family = socket.AF_INET6
+
+
+def start(server_class, host):
+    server = server_class((host, 0), Handler)
+    server.daemon_threads = True
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
 def main():
     if len(sys.argv) < 2:
         print(__doc__, file=sys.stderr)
         return 2
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    server.daemon_threads = True
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
+    servers = [start(http.server.ThreadingHTTPServer, "127.0.0.1")]
     env = dict(os.environ)
-    env["VESSMARK_COMMUNITY_URL"] = f"http://127.0.0.1:{server.server_address[1]}"
+    env["VESSMARK_COMMUNITY_URL"] = f"http://127.0.0.1:{servers[0].server_address[1]}"
     env["VESSMARK_CLOSED_URL"] = f"http://127.0.0.1:{closed_port()}"
+    try:
+        servers.append(start(Server6, "::1"))
+        env["VESSMARK_COMMUNITY_URL6"] = f"http://[::1]:{servers[1].server_address[1]}"
+    except OSError:
+        pass  # no IPv6 here: the tests that need it are skipped
     try:
         return subprocess.run(sys.argv[1:], env=env, check=False).returncode
     finally:
-        server.shutdown()
-        server.server_close()
+        for server in servers:
+            server.shutdown()
+            server.server_close()
 
 
 if __name__ == "__main__":

@@ -87,6 +87,16 @@ TEST_F(ResolveServer, SpeaksOnlyHttpsToAnyOtherServer) {
     EXPECT_EQ(ServerLog(origin_), "");
 }
 
+TEST_F(ResolveServer, ReachesTheServerOnIpv6Loopback) {
+    const std::string origin6 = LoopbackFromEnvironment("VESSMARK_COMMUNITY_URL6");
+    if (origin6.empty()) GTEST_SKIP() << "no IPv6 loopback on this machine";
+    ProfileNameResolver resolver(origin6, PlatformHttpGet, 5s);
+    const Resolution& result = resolver.Resolve("rabscuttle");
+    EXPECT_EQ(result.problem, "");
+    EXPECT_EQ(result.steam_id64, 76561197960287930u);
+    EXPECT_EQ(ServerLog(origin_), "/id/rabscuttle/?xml=1\n");
+}
+
 TEST_F(ResolveServer, SaysWhyItCouldNotConnect) {
     const std::string closed = LoopbackFromEnvironment("VESSMARK_CLOSED_URL");
     ASSERT_FALSE(closed.empty());
