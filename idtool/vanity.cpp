@@ -61,24 +61,29 @@ constexpr bool IsRedirect(int status) {
 
 ProfileNameMatch MatchProfileName(std::string_view text) {
     text = TrimSpace(text);
-    bool scheme = false;
+    bool address = false;
     for (const std::string_view prefix : {"https://", "http://"}) {
         if (StartsWithNoCase(text, prefix)) {
             text.remove_prefix(prefix.size());
-            scheme = true;
+            address = true;
             break;
         }
+    }
+    if (StartsWithNoCase(text, "www.")) {
+        text.remove_prefix(4);
+        address = true;
     }
     constexpr std::string_view kSitePath = "steamcommunity.com/id/";
     constexpr std::string_view kShortPath = "id/";
     if (StartsWithNoCase(text, kSitePath)) {
         text.remove_prefix(kSitePath.size());
-    } else if (!scheme && StartsWithNoCase(text, kShortPath)) {
+    } else if (!address && StartsWithNoCase(text, kShortPath)) {
         text.remove_prefix(kShortPath.size());
     } else {
         return {};
     }
-    const std::string_view name = text.substr(0, text.find('/'));
+    // As for /profiles/ addresses: more path, a query or a fragment may follow.
+    const std::string_view name = text.substr(0, text.find_first_of("/?#"));
     if (!IsProfileName(name)) return {true, {}, kNameRule};
     return {true, name, {}};
 }

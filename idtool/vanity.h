@@ -30,9 +30,9 @@ struct ProfileNameMatch {
     std::string_view reason;  // otherwise, why the name is not one
 };
 
-// "https://steamcommunity.com/id/NAME", "steamcommunity.com/id/NAME/..." (with or without
-// http:// or https://) and "id/NAME", white space around them ignored. Whatever follows
-// a '/' after NAME is ignored, as for /profiles/ addresses.
+// "https://steamcommunity.com/id/NAME" as pasted (with or without its scheme, with
+// "www.", in any case) and "id/NAME", white space around them ignored. More path, a
+// query or a fragment after NAME is ignored, as for /profiles/ addresses.
 ProfileNameMatch MatchProfileName(std::string_view text);
 
 // The origin that VESSMARK_COMMUNITY_URL names: only "http://127.0.0.1:PORT" or
