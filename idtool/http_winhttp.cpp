@@ -12,6 +12,8 @@
 #include <string_view>
 #include <utility>
 
+#include "base/handles.h"
+#include "base/wide.h"
 #include "idtool/http.h"
 #include "idtool/version.h"
 
@@ -19,21 +21,7 @@ namespace vessmark {
 
 namespace {
 
-class unique_hinternet {
-  public:
-    unique_hinternet() = default;
-    explicit unique_hinternet(HINTERNET handle) : handle_(handle) {}
-    ~unique_hinternet() {
-        if (handle_) WinHttpCloseHandle(handle_);
-    }
-    unique_hinternet(const unique_hinternet&) = delete;
-    unique_hinternet& operator=(const unique_hinternet&) = delete;
-    HINTERNET get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
-
-  private:
-    HINTERNET handle_ = nullptr;
-};
+using unique_hinternet = unique_any<HINTERNET, ::WinHttpCloseHandle>;
 
 using Clock = std::chrono::steady_clock;
 
@@ -97,16 +85,6 @@ int MillisecondsLeft(Clock::time_point deadline) {
     return static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
 }
 
-std::string Narrow(std::wstring_view text) {
-    if (text.empty()) return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(std::max(size, 0)), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
-                        nullptr, nullptr);
-    return out;
-}
-
 // WinHTTP's own words for its error codes live in winhttp.dll, the others in the system.
 std::string SystemReason(DWORD code) {
     std::array<wchar_t, 512> text{};
@@ -114,7 +92,7 @@ std::string SystemReason(DWORD code) {
         FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         GetModuleHandleW(L"winhttp.dll"), code, 0, text.data(), static_cast<DWORD>(text.size()),
         nullptr);
-    std::string reason = Narrow({text.data(), length});
+    std::string reason = FromWide({text.data(), length});
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
                                reason.back() == ' ' || reason.back() == '.')) {
         reason.pop_back();
@@ -195,11 +173,11 @@ HttpResponse PlatformHttpGet(const HttpRequest& request) {
                                                    : "only https is spoken";
         return refused;
     }
-    const std::wstring host(parts->host.begin(), parts->host.end());  // ASCII
-    const std::wstring path(parts->path.begin(), parts->path.end());
+    const std::wstring host = ToWide(parts->host);
+    const std::wstring path = ToWide(parts->path);
 
     const std::string agent = "vessmark-id/" + std::string(kIdToolVersion);
-    const unique_hinternet session(WinHttpOpen(std::wstring(agent.begin(), agent.end()).c_str(),
+    const unique_hinternet session(WinHttpOpen(ToWide(agent).c_str(),
                                                request.local_test_server
                                                    ? WINHTTP_ACCESS_TYPE_NO_PROXY
                                                    : WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
