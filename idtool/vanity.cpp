@@ -9,6 +9,7 @@ namespace vessmark {
 
 namespace {
 
+constexpr std::string_view kUnexpected = "'s answer is not the expected profile XML: ";
 constexpr std::string_view kNameRule = "a profile name has 2 to 32 letters, digits, '_' or '-'";
 // A system's reason longer than this is cut; it is only there to help a person.
 constexpr std::size_t kMaxReasonLength = 200;
@@ -138,7 +139,8 @@ const Resolution& ProfileNameResolver::Resolve(std::string_view name) {
     return asked_.emplace(key, Ask(name)).first->second;
 }
 
-Resolution ProfileNameResolver::Failure(std::string_view what) const {
+// A failure said of the site: its host, then what.
+Resolution ProfileNameResolver::AboutSite(std::string_view what) const {
     Resolution failure;
     failure.problem.assign(host_).append(what);
     return failure;
@@ -146,11 +148,13 @@ Resolution ProfileNameResolver::Failure(std::string_view what) const {
 
 Resolution ProfileNameResolver::Ask(std::string_view name) {
     if (refused_) {
-        return Failure(
+        return AboutSite(
             " refused an earlier request of this run as one too many (HTTP 429); "
             "try again later");
     }
-    const std::string seconds = std::to_string(timeout_.count());
+    const auto timed_out = [this] {
+        return AboutSite(" did not answer within " + std::to_string(timeout_.count()) + " seconds");
+    };
     const auto deadline = std::chrono::steady_clock::now() + timeout_;
     HttpRequest request;
     request.url.assign(origin_).append("/id/").append(name).append("/?xml=1");
@@ -159,15 +163,13 @@ Resolution ProfileNameResolver::Ask(std::string_view name) {
     for (int redirects = 0;; ++redirects) {
         request.timeout = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (request.timeout.count() <= 0) {
-            return Failure(" did not answer within " + seconds + " seconds");
-        }
+        if (request.timeout.count() <= 0) return timed_out();
         const HttpResponse response = get_(request);
         switch (response.outcome) {
             case HttpResponse::Outcome::answered:
                 break;
             case HttpResponse::Outcome::timed_out:
-                return Failure(" did not answer within " + seconds + " seconds");
+                return timed_out();
             case HttpResponse::Outcome::cannot_connect:
                 return {0,
                         "could not connect to " + host_ + ": " + PrintableReason(response.reason)};
@@ -175,28 +177,26 @@ Resolution ProfileNameResolver::Ask(std::string_view name) {
                 return {0, "the connection to " + host_ +
                                " failed: " + PrintableReason(response.reason)};
             case HttpResponse::Outcome::too_large:
-                return Failure(
-                    "'s answer is not the expected profile XML: it is larger than "
-                    "1 MiB");
+                return AboutSite(std::string(kUnexpected) + "it is larger than 1 MiB");
         }
         if (IsRedirect(response.status)) {
             if (redirects == kMaxRedirects) {
-                return Failure(" redirected the request more than 3 times; not followed");
+                return AboutSite(" redirected the request more than 3 times; not followed");
             }
             auto target = RedirectTarget(origin_, response.location);
             if (!target) {
-                return Failure(" redirected the request to another site; not followed");
+                return AboutSite(" redirected the request to another site; not followed");
             }
             request.url = std::move(*target);
             continue;
         }
         if (response.status == 429) {
             refused_ = true;
-            return Failure(" refused the request as one too many (HTTP 429); try again later");
+            return AboutSite(" refused the request as one too many (HTTP 429); try again later");
         }
         if (response.status != 200) {
-            return Failure("'s answer is not the expected profile XML: HTTP status " +
-                           std::to_string(response.status));
+            return AboutSite(std::string(kUnexpected) + "HTTP status " +
+                             std::to_string(response.status));
         }
         const CommunityAnswer answer = ReadCommunityAnswer(response.body);
         switch (answer.kind) {
@@ -207,7 +207,7 @@ Resolution ProfileNameResolver::Ask(std::string_view name) {
             case CommunityAnswer::Kind::unexpected:
                 break;
         }
-        return Failure("'s answer is not the expected profile XML: " + std::string(answer.problem));
+        return AboutSite(std::string(kUnexpected) + std::string(answer.problem));
     }
 }
 

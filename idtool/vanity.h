@@ -61,7 +61,7 @@ class ProfileNameResolver {
 
   private:
     Resolution Ask(std::string_view name);
-    Resolution Failure(std::string_view what) const;
+    Resolution AboutSite(std::string_view what) const;
 
     std::string origin_;
     std::string host_;  // origin_ without its scheme, for messages
