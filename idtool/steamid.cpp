@@ -45,8 +45,7 @@ constexpr std::string_view kCommunityPath =
     "expected /profiles/, /user/ or /id/ after steamcommunity.com";
 constexpr std::string_view kShortLinkPath = "expected /p/ after s.team";
 constexpr std::string_view kVanity =
-    "a /id/ address is a chosen name; resolving it needs the network, which this program "
-    "never uses";
+    "a /id/ address is a profile's chosen name; --resolve looks it up on steamcommunity.com";
 constexpr std::string_view kProfileId = "expected a SteamID64 or [U:1:N] after /profiles/";
 constexpr std::string_view kInviteLetter = "an invite code's letters are bcdfghjkmnpqrtvw";
 constexpr std::string_view kInviteLength = "an invite code has 1 to 8 letters";

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "idtool/community_xml.h"
-#include "idtool/steamid.h"
+#include "idtool/text.h"
 
 namespace vessmark {
 
@@ -41,16 +41,15 @@ bool IsProfileName(std::string_view name) {
     return true;
 }
 
-// The system's words for a failure, made safe for a terminal: control characters
-// become spaces, and a long text is cut.
+// The system's words for a failure, made safe for a terminal, without the line end or
+// full stop some systems put after them.
 std::string PrintableReason(std::string_view reason) {
-    std::string out;
-    for (const char c : reason.substr(0, kMaxReasonLength)) {
-        const auto byte = static_cast<unsigned char>(c);
-        out.push_back(byte < 0x20 || byte == 0x7F ? ' ' : c);
+    while (!reason.empty() && (IsAsciiSpace(reason.back()) || reason.back() == '.')) {
+        reason.remove_suffix(1);
     }
-    while (!out.empty() && (out.back() == ' ' || out.back() == '.')) out.pop_back();
-    if (out.empty()) out = "no reason given";
+    if (reason.empty()) return "no reason given";
+    std::string out;
+    AppendTerminalSafe(out, reason, kMaxReasonLength);
     return out;
 }
 

@@ -316,7 +316,7 @@ TEST(ProfileNameResolver, GivesEachFailureItsOwnMessage) {
     ScriptedSite site;
     site.Answer(Url("slow"), ScriptedSite::Outcome(O::timed_out));
     site.Answer(Url("closed"),
-                ScriptedSite::Outcome(O::cannot_connect, "Connection refused\r\n\x1b[31m."));
+                ScriptedSite::Outcome(O::cannot_connect, "Connection \x1b[31mrefused\r\n."));
     site.Answer(Url("broken"), ScriptedSite::Outcome(O::failed, std::string(300, 'x')));
     site.Answer(Url("large"), ScriptedSite::Outcome(O::too_large));
     site.Answer(Url("garbage"), ScriptedSite::Status(200, "\x1b]0;owned\x07 76561197960287930"));
@@ -327,9 +327,9 @@ TEST(ProfileNameResolver, GivesEachFailureItsOwnMessage) {
     EXPECT_EQ(resolver.Resolve("slow").problem,
               "steamcommunity.com did not answer within 7 seconds");
     EXPECT_EQ(resolver.Resolve("closed").problem,
-              "could not connect to steamcommunity.com: Connection refused   [31m");
-    EXPECT_EQ(resolver.Resolve("broken").problem,
-              "the connection to steamcommunity.com failed: " + std::string(200, 'x'));
+              "could not connect to steamcommunity.com: Connection \\e[31mrefused");
+    EXPECT_EQ(resolver.Resolve("broken").problem, "the connection to steamcommunity.com failed: " +
+                                                      std::string(199, 'x') + "\xE2\x80\xA6");
     EXPECT_EQ(resolver.Resolve("large").problem, unexpected + "it is larger than 1 MiB");
     EXPECT_EQ(resolver.Resolve("garbage").problem,
               unexpected + "it is not well-formed XML: text outside the root element");
