@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "base/handles.h"
-#include "base/wide.h"
 #include "idtool/http.h"
 #include "idtool/version.h"
 
@@ -24,6 +23,22 @@ namespace {
 using unique_hinternet = unique_any<HINTERNET, ::WinHttpCloseHandle>;
 
 using Clock = std::chrono::steady_clock;
+
+// The addresses and the agent's name are ASCII, so each byte is its own wide character.
+std::wstring WidenAscii(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+// The system's messages in UTF-8.
+std::string NarrowMessage(std::wstring_view text) {
+    if (text.empty()) return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
+                        nullptr, nullptr);
+    return out;
+}
 
 struct UrlParts {
     bool https = false;
@@ -92,7 +107,7 @@ std::string SystemReason(DWORD code) {
         FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         GetModuleHandleW(L"winhttp.dll"), code, 0, text.data(), static_cast<DWORD>(text.size()),
         nullptr);
-    std::string reason = FromWide({text.data(), length});
+    std::string reason = NarrowMessage({text.data(), length});
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
                                reason.back() == ' ' || reason.back() == '.')) {
         reason.pop_back();
@@ -173,11 +188,11 @@ HttpResponse PlatformHttpGet(const HttpRequest& request) {
                                                    : "only https is spoken";
         return refused;
     }
-    const std::wstring host = ToWide(parts->host);
-    const std::wstring path = ToWide(parts->path);
+    const std::wstring host = WidenAscii(parts->host);
+    const std::wstring path = WidenAscii(parts->path);
 
     const std::string agent = "vessmark-id/" + std::string(kIdToolVersion);
-    const unique_hinternet session(WinHttpOpen(ToWide(agent).c_str(),
+    const unique_hinternet session(WinHttpOpen(WidenAscii(agent).c_str(),
                                                request.local_test_server
                                                    ? WINHTTP_ACCESS_TYPE_NO_PROXY
                                                    : WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
