@@ -21,11 +21,11 @@ constexpr std::string_view kHelp =
     R"(Usage: vessmark-id [OPTION]... [ID]...
        vessmark-id --active [OPTION]...
 Converts Steam account ids between their written forms, offline unless --resolve
-is given. With no ID, or
-with an ID of -, converts each line of standard input into exactly one line of
-output, so the output stays aligned with the input: one JSON value per line by
-default, an empty one (JSON: null) for an empty line or a line starting with #,
-and for a line that is not an id an empty line or {"input": ..., "error": ...}.
+is given. With no ID, or with an ID of -, converts each line of standard input
+into exactly one line of output, so the output stays aligned with the input: one
+JSON value per line by default, an empty one (JSON: null) for an empty line or a
+line starting with #, and for a line that is not an id an empty line or
+{"input": ..., "error": ...}.
 
 An ID is one of:
   12229257                       account number, 1 to 4294967295
