@@ -1,12 +1,15 @@
 #include "idtool/cli.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "idtool/steamid.h"
 #include "idtool/text.h"
+#include "idtool/vanity.h"
 #include "idtool/version.h"
 
 namespace vessmark {
@@ -16,11 +19,12 @@ namespace {
 constexpr std::string_view kHelp =
     R"(Usage: vessmark-id [OPTION]... [ID]...
        vessmark-id --active [OPTION]...
-Converts Steam ids between their written forms, offline. With no ID, or
-with an ID of -, converts each line of standard input into exactly one line of
-output, so the output stays aligned with the input: one JSON value per line by
-default, an empty one (JSON: null) for an empty line or a line starting with #,
-and for a line that is not an id an empty line or {"input": ..., "error": ...}.
+Converts Steam account ids between their written forms, offline unless --resolve
+is given. With no ID, or with an ID of -, converts each line of standard input
+into exactly one line of output, so the output stays aligned with the input: one
+JSON value per line by default, an empty one (JSON: null) for an empty line or a
+line starting with #, and for a line that is not an id an empty line or
+{"input": ..., "error": ...}.
 
 An ID is one of:
   12229257                       account number, 1 to 4294967295
@@ -38,9 +42,11 @@ An ID is one of:
                                  the middle; any code as https://s.team/p/fff
                                  or https://steamcommunity.com/user/fff
   ALQF4-BYCA                     friend code
+  https://steamcommunity.com/id/NAME
+                                 a profile's chosen name, with --resolve only;
+                                 also written as the other addresses, or id/NAME
 Letters may be in either case. Standard input may be UTF-8 (with or without its
-byte-order mark) or UTF-16 with its mark. Vanity addresses (/id/name) are not
-accepted: resolving them needs the network, which this program never uses.
+byte-order mark) or UTF-16 with its mark.
 
 Options:
   --json               one JSON object per id, one per line
@@ -53,6 +59,10 @@ Options:
                        profile, steam2, invite and friend; only groups group)
   --steam2-prefix N    write Steam2 text as STEAM_N:Y:Z, N 0 (default) or 1
   --active             convert the account signed in to Steam on this computer
+  --resolve            look profile names up on steamcommunity.com, over HTTPS,
+                       each name once per run; without --resolve nothing is
+                       ever sent anywhere
+  --timeout SECONDS    the longest one look-up may take, 1 to 600 (default 10)
   --help               show this help and exit
   --version            show the version and exit
 
@@ -70,6 +80,8 @@ struct Options {
     IdField field = IdField::Guid;
     FormatOptions format_options;
     bool active = false;
+    bool resolve = false;
+    std::chrono::seconds timeout = kDefaultResolveTimeout;
     bool reads_input = false;  // no ids, or "-" among them
     bool help = false;
     bool version = false;
@@ -143,11 +155,24 @@ bool TakeValue(std::span<const std::string_view> args, std::size_t& i, std::stri
     return false;
 }
 
+std::optional<std::chrono::seconds> TimeoutSeconds(std::string_view text) {
+    constexpr int kMaxTimeout = 600;
+    if (text.empty() || text.size() > 3) return std::nullopt;
+    int seconds = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        seconds = seconds * 10 + (c - '0');
+    }
+    if (seconds < 1 || seconds > kMaxTimeout) return std::nullopt;
+    return std::chrono::seconds(seconds);
+}
+
 // The problem with the command line, or an empty text when there is none.
 std::string ParseArguments(std::span<const std::string_view> args, Options& options) {
     bool json = false;
     bool field = false;
     bool only_ids = false;
+    bool timeout = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         std::string_view value;
@@ -166,6 +191,13 @@ std::string ParseArguments(std::span<const std::string_view> args, Options& opti
             json = true;
         } else if (arg == "--active") {
             options.active = true;
+        } else if (arg == "--resolve") {
+            options.resolve = true;
+        } else if (TakeValue(args, i, "--timeout", value, missing)) {
+            const auto seconds = missing ? std::nullopt : TimeoutSeconds(value);
+            if (!seconds) return "--timeout must be a whole number of seconds from 1 to 600";
+            options.timeout = *seconds;
+            timeout = true;
         } else if (TakeValue(args, i, "--field", value, missing)) {
             if (missing) return "--field needs a name: " + FieldNameList();
             const auto named = IdFieldByName(value);
@@ -186,6 +218,7 @@ std::string ParseArguments(std::span<const std::string_view> args, Options& opti
         }
     }
     if (json && field) return "--json and --field cannot be combined";
+    if (timeout && !options.resolve) return "--timeout is for --resolve";
     if (options.active && !options.ids.empty()) return "--active takes no ids";
     options.reads_input =
         !options.active && (options.ids.empty() || std::find(options.ids.begin(), options.ids.end(),
@@ -205,6 +238,9 @@ constexpr std::string_view kTerminalHint =
 #endif
 
 constexpr std::string_view kNotAnId = "' is not a Steam account id: ";
+constexpr std::string_view kUnresolved = "' was not resolved: ";
+constexpr std::string_view kNeedsResolve =
+    "a /id/ address is a profile's chosen name; --resolve looks it up on steamcommunity.com";
 constexpr std::string_view kOverlong = "the line is longer than 65536 bytes, which no id is";
 // Reads and writes of 64 KiB already cost little beside the conversion, and small
 // buffers keep the program's memory small and flat.
@@ -216,7 +252,9 @@ constexpr std::size_t kFlushSize = std::size_t{1} << 16;
 // unless the line is rejected.
 class Converter {
   public:
-    Converter(const Options& options, const IdToolIo& io) : options_(options), io_(io) {
+    // resolver is null without --resolve: then no name is ever looked up.
+    Converter(const Options& options, const IdToolIo& io, ProfileNameResolver* resolver)
+        : options_(options), io_(io), resolver_(resolver) {
         out_.reserve(kFlushSize + 1024);
     }
 
@@ -251,8 +289,21 @@ class Converter {
 
   private:
     void Convert(std::string_view text, std::uint64_t line_number) {
-        const ParsedId parsed = ParseSteamId(text);
-        if (!parsed.ok()) return Reject(text, line_number, kNotAnId, parsed.reason, false);
+        ParsedId parsed = ParseSteamId(text);
+        // Profile names are looked at only when nothing else took the text, so the
+        // batch's ids cost nothing more.
+        if (!parsed.ok()) {
+            const ProfileNameMatch name = MatchProfileName(text);
+            if (!name.matched) return Reject(text, line_number, kNotAnId, parsed.reason, false);
+            if (!name.reason.empty()) {
+                return Reject(text, line_number, kNotAnId, name.reason, false);
+            }
+            if (!resolver_) return Reject(text, line_number, kNotAnId, kNeedsResolve, false);
+            const Resolution& found = resolver_->Resolve(name.name);
+            if (!found.ok()) return Reject(text, line_number, kUnresolved, found.problem, false);
+            parsed = ParseSteamId(std::to_string(found.steam_id64));
+            if (!parsed.ok()) return Reject(text, line_number, kUnresolved, parsed.reason, false);
+        }
         const SteamIdParts& id = parsed.id;
         switch (options_.format) {
             case OutputFormat::Table:
@@ -330,6 +381,7 @@ class Converter {
 
     const Options& options_;
     const IdToolIo& io_;
+    ProfileNameResolver* resolver_;
     std::string out_;
     std::string message_;
     std::uint64_t line_number_ = 0;
@@ -551,7 +603,26 @@ int RunIdTool(std::span<const std::string_view> args, const IdToolIo& io) {
                        "registry, which this platform does not have\n");
         return kExitUsage;
     }
-    Converter converter(options, io);
+    std::optional<ProfileNameResolver> resolver;
+    if (options.resolve) {
+        std::string origin(kCommunityOrigin);
+        if (io.community_url) {
+            const auto loopback = LoopbackOrigin(*io.community_url);
+            if (!loopback) {
+                io.write_error(std::string(kIdToolName) +
+                               ": VESSMARK_COMMUNITY_URL may only name a test server on this "
+                               "computer: http://127.0.0.1:PORT or http://[::1]:PORT\n");
+                return kExitUsage;
+            }
+            origin = *loopback;
+        }
+        if (!io.http_get) {
+            io.write_error(std::string(kIdToolName) + ": --resolve has no network here\n");
+            return kExitUsage;
+        }
+        resolver.emplace(std::move(origin), io.http_get, options.timeout);
+    }
+    Converter converter(options, io, resolver ? &*resolver : nullptr);
     try {
         if (options.active) {
             const std::string_view problem = ConvertActiveUser(io, converter);

@@ -4,11 +4,13 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string_view>
 
 #include "activeuser/activeuser.h"
+#include "idtool/http.h"
 
 namespace vessmark {
 
@@ -39,6 +41,11 @@ struct IdToolIo {
     std::function<ActiveUserValue()> read_active_user;
     // Someone types the input: they are told once how to end it.
     bool input_is_terminal = false;
+    // The network, for --resolve only; without --resolve it is never called.
+    HttpGet http_get;
+    // VESSMARK_COMMUNITY_URL's value, when set: a loopback test server to ask in place of
+    // steamcommunity.com.
+    std::optional<std::string> community_url;
 };
 
 // args excludes the program name. Returns the exit code.

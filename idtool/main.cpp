@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -145,6 +146,10 @@ int main(int argc, char** argv) {
     };
     io.write_error = [](std::string_view text) { WriteAll(2, text); };
     io.input_is_terminal = IsTerminal(0);
+    io.http_get = vessmark::PlatformHttpGet;
+    if (const char* url = std::getenv("VESSMARK_COMMUNITY_URL"); url && *url) {
+        io.community_url = url;
+    }
 #ifdef _WIN32
     io.read_active_user = [] { return vessmark::LookUpActiveUser(); };
 #endif

@@ -43,8 +43,7 @@ constexpr std::string_view kCommunityPath =
     "expected /profiles/, /gid/, /user/ or /id/ after steamcommunity.com";
 constexpr std::string_view kShortLinkPath = "expected /p/ after s.team";
 constexpr std::string_view kVanity =
-    "a /id/ address is a chosen name; resolving it needs the network, which this program "
-    "never uses";
+    "a /id/ address is a profile's chosen name; --resolve looks it up on steamcommunity.com";
 constexpr std::string_view kProfileId = "expected a SteamID64 or [U:1:N] after /profiles/";
 constexpr std::string_view kProfileKind = "a /profiles/ address holds an individual's id";
 constexpr std::string_view kGroupId = "expected a SteamID64 or [g:1:N] after /gid/";

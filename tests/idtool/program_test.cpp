@@ -108,8 +108,8 @@ TEST(Program, StandardInputStaysAligned) {
     EXPECT_EQ(result.out, "22202\n\n\n12229257\n\n819\n");
     EXPECT_EQ(result.err,
               "vessmark-id: line 2: 'https://steamcommunity.com/id/gaben' is not a Steam account "
-              "id: a /id/ address is a chosen name; resolving it needs the network, which this "
-              "program never uses\n"
+              "id: a /id/ address is a profile's chosen name; --resolve looks it up on "
+              "steamcommunity.com\n"
               "vessmark-id: line 5: 'SUCVS-FADB' is not a Steam account id: the friend code does "
               "not check out (a mistyped letter?)\n");
 

@@ -236,8 +236,7 @@ constexpr Reject kRejects[] = {
     {"[U:1:]", kSteam3Shape},
     // Addresses: the part that is wrong is named
     {"https://steamcommunity.com/id/gaben",
-     "a /id/ address is a chosen name; resolving it needs "
-     "the network, which this program never uses"},
+     "a /id/ address is a profile's chosen name; --resolve looks it up on steamcommunity.com"},
     {"https://steamcommunity.com/profiles/", "expected a SteamID64 or [U:1:N] after /profiles/"},
     {"https://steamcommunity.com/profiles/12229257",
      "expected a SteamID64 or [U:1:N] after /profiles/"},

@@ -1,0 +1,261 @@
+// PlatformHttpGet over WinHTTP, a system DLL, so vessmark-id.exe stays self-contained.
+// WinHTTP has no time limit for a whole request, so every blocking call is given what is
+// left of it, and the body is read piece by piece until the deadline.
+
+#include <windows.h>
+#include <winhttp.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "base/handles.h"
+#include "idtool/http.h"
+#include "idtool/version.h"
+
+namespace vessmark {
+
+namespace {
+
+using unique_hinternet = unique_any<HINTERNET, ::WinHttpCloseHandle>;
+
+using Clock = std::chrono::steady_clock;
+
+// The addresses and the agent's name are ASCII, so each byte is its own wide character.
+std::wstring WidenAscii(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+// The system's messages in UTF-8.
+std::string NarrowMessage(std::wstring_view text) {
+    if (text.empty()) return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
+                        nullptr, nullptr);
+    return out;
+}
+
+struct UrlParts {
+    bool https = false;
+    std::string host;  // an IPv6 address without its brackets
+    INTERNET_PORT port = 0;
+    std::string path;  // with the query
+};
+
+// "http[s]://host[:port]/path". WinHttpCrackUrl would do, but Wine's cannot split an
+// IPv6 address off its port; the addresses asked here are the program's own, built
+// from a checked origin and a checked name or redirect, so a plain split is enough.
+std::optional<UrlParts> SplitUrl(std::string_view url) {
+    UrlParts parts;
+    constexpr std::string_view kHttps = "https://";
+    constexpr std::string_view kHttp = "http://";
+    if (url.starts_with(kHttps)) {
+        parts.https = true;
+        url.remove_prefix(kHttps.size());
+    } else if (url.starts_with(kHttp)) {
+        url.remove_prefix(kHttp.size());
+    } else {
+        return std::nullopt;
+    }
+    const std::size_t slash = url.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    std::string_view authority = url.substr(0, slash);
+    parts.path = url.substr(slash);
+    std::string_view port;
+    if (!authority.empty() && authority.front() == '[') {
+        const std::size_t close = authority.find(']');
+        if (close == std::string_view::npos) return std::nullopt;
+        parts.host = authority.substr(1, close - 1);
+        authority.remove_prefix(close + 1);
+        if (!authority.empty() && authority.front() != ':') return std::nullopt;
+        port = authority.substr(std::min<std::size_t>(1, authority.size()));
+    } else {
+        const std::size_t colon = authority.find(':');
+        parts.host = authority.substr(0, colon);
+        if (colon != std::string_view::npos) port = authority.substr(colon + 1);
+    }
+    if (parts.host.empty()) return std::nullopt;
+    unsigned number = parts.https ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT;
+    if (!port.empty()) {
+        number = 0;
+        for (const char c : port) {
+            if (c < '0' || c > '9' || number > 65535) return std::nullopt;
+            number = number * 10 + static_cast<unsigned>(c - '0');
+        }
+        if (number == 0 || number > 65535) return std::nullopt;
+    }
+    parts.port = static_cast<INTERNET_PORT>(number);
+    return parts;
+}
+
+// What is left until the deadline, as WinHTTP's timeouts take it; 0 once it has passed.
+int MillisecondsLeft(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
+}
+
+// WinHTTP's own words for its error codes live in winhttp.dll, the others in the system.
+std::string SystemReason(DWORD code) {
+    std::array<wchar_t, 512> text{};
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        GetModuleHandleW(L"winhttp.dll"), code, 0, text.data(), static_cast<DWORD>(text.size()),
+        nullptr);
+    std::string reason = NarrowMessage({text.data(), length});
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                               reason.back() == ' ' || reason.back() == '.')) {
+        reason.pop_back();
+    }
+    if (!reason.empty()) reason.append(" ");
+    return reason.append("(WinHTTP error ").append(std::to_string(code)).append(")");
+}
+
+// Wine's WinHTTP reports the socket's own timeout (WSAETIMEDOUT) where Windows reports
+// its own error; past the deadline, any failure is the deadline's doing.
+constexpr DWORD kSocketTimedOut = 10060;
+
+HttpResponse Failure(HttpResponse::Outcome outcome, DWORD code, Clock::time_point deadline) {
+    HttpResponse response;
+    if (code == ERROR_WINHTTP_TIMEOUT || code == kSocketTimedOut || Clock::now() >= deadline) {
+        response.outcome = HttpResponse::Outcome::timed_out;
+        return response;
+    }
+    response.outcome = outcome;
+    response.reason = SystemReason(code);
+    return response;
+}
+
+// Older headers lack its name.
+constexpr DWORD kSecureProtocolTls13 = 0x00002000;
+
+// The newest protocols the system has; Windows 7 speaks TLS 1.2 only when asked to, and
+// a system without TLS 1.3 refuses the first set.
+void PreferModernTls(HINTERNET session) {
+    for (DWORD protocols : {DWORD{WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | kSecureProtocolTls13},
+                            DWORD{WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2}}) {
+        if (WinHttpSetOption(session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols,
+                             sizeof protocols)) {
+            return;
+        }
+    }
+}
+
+bool SetTimeouts(HINTERNET request, int ms) {
+    DWORD value = static_cast<DWORD>(ms);
+    return WinHttpSetTimeouts(request, ms, ms, ms, ms) &&
+           WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &value, sizeof value);
+}
+
+std::string QueryLocation(HINTERNET request) {
+    DWORD bytes = 0;
+    WinHttpQueryHeaders(request, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX,
+                        WINHTTP_NO_OUTPUT_BUFFER, &bytes, WINHTTP_NO_HEADER_INDEX);
+    // An address longer than any the caller would follow is not read.
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || bytes > 16384) return {};
+    std::wstring location(bytes / sizeof(wchar_t) + 1, L'\0');
+    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX,
+                             location.data(), &bytes, WINHTTP_NO_HEADER_INDEX)) {
+        return {};
+    }
+    location.resize(bytes / sizeof(wchar_t));
+    // The caller follows ASCII addresses only; anything else becomes a byte it refuses.
+    std::string narrow;
+    for (const wchar_t c : location) narrow.push_back(c < 0x80 ? static_cast<char>(c) : '\x7F');
+    return narrow;
+}
+
+}  // namespace
+
+HttpResponse PlatformHttpGet(const HttpRequest& request) {
+    using Outcome = HttpResponse::Outcome;
+    const auto deadline = Clock::now() + request.timeout;
+
+    const std::optional<UrlParts> parts = SplitUrl(request.url);
+    if (!parts) {
+        HttpResponse refused;
+        refused.reason = "not an address this program asks";
+        return refused;
+    }
+    if (parts->https == request.local_test_server) {
+        HttpResponse refused;
+        refused.reason = request.local_test_server ? "only http is spoken to the test server"
+                                                   : "only https is spoken";
+        return refused;
+    }
+    const std::wstring host = WidenAscii(parts->host);
+    const std::wstring path = WidenAscii(parts->path);
+
+    const std::string agent = "vessmark-id/" + std::string(kIdToolVersion);
+    const unique_hinternet session(WinHttpOpen(WidenAscii(agent).c_str(),
+                                               request.local_test_server
+                                                   ? WINHTTP_ACCESS_TYPE_NO_PROXY
+                                                   : WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                                               WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+    if (!session) return Failure(Outcome::cannot_connect, GetLastError(), deadline);
+    if (!request.local_test_server) PreferModernTls(session.get());
+
+    const unique_hinternet connection(WinHttpConnect(session.get(), host.c_str(), parts->port, 0));
+    if (!connection) return Failure(Outcome::cannot_connect, GetLastError(), deadline);
+    const unique_hinternet handle(WinHttpOpenRequest(
+        connection.get(), L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
+        WINHTTP_DEFAULT_ACCEPT_TYPES, request.local_test_server ? 0 : WINHTTP_FLAG_SECURE));
+    if (!handle) return Failure(Outcome::cannot_connect, GetLastError(), deadline);
+    DWORD no_redirects = WINHTTP_DISABLE_REDIRECTS;
+    WinHttpSetOption(handle.get(), WINHTTP_OPTION_DISABLE_FEATURE, &no_redirects,
+                     sizeof no_redirects);
+
+    if (!SetTimeouts(handle.get(), std::max(MillisecondsLeft(deadline), 1))) {
+        return Failure(Outcome::failed, GetLastError(), deadline);
+    }
+    if (!WinHttpSendRequest(handle.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA,
+                            0, 0, 0)) {
+        return Failure(Outcome::cannot_connect, GetLastError(), deadline);
+    }
+    if (!WinHttpReceiveResponse(handle.get(), nullptr)) {
+        return Failure(Outcome::failed, GetLastError(), deadline);
+    }
+    DWORD status = 0;
+    DWORD status_size = sizeof status;
+    if (!WinHttpQueryHeaders(handle.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                             WINHTTP_HEADER_NAME_BY_INDEX, &status, &status_size,
+                             WINHTTP_NO_HEADER_INDEX)) {
+        return Failure(Outcome::failed, GetLastError(), deadline);
+    }
+
+    HttpResponse response;
+    response.status = static_cast<int>(status);
+    response.location = QueryLocation(handle.get());
+    std::array<char, 16384> chunk;
+    for (;;) {
+        const int left = MillisecondsLeft(deadline);
+        if (left == 0) return Failure(Outcome::timed_out, ERROR_WINHTTP_TIMEOUT, deadline);
+        if (!SetTimeouts(handle.get(), left))
+            return Failure(Outcome::failed, GetLastError(), deadline);
+        DWORD available = 0;
+        if (!WinHttpQueryDataAvailable(handle.get(), &available)) {
+            return Failure(Outcome::failed, GetLastError(), deadline);
+        }
+        if (available == 0) break;
+        DWORD read = 0;
+        const DWORD wanted_bytes = std::min<DWORD>(available, static_cast<DWORD>(chunk.size()));
+        if (!WinHttpReadData(handle.get(), chunk.data(), wanted_bytes, &read)) {
+            return Failure(Outcome::failed, GetLastError(), deadline);
+        }
+        if (read > request.max_body - response.body.size()) {
+            HttpResponse too_large;
+            too_large.outcome = Outcome::too_large;
+            return too_large;
+        }
+        response.body.append(chunk.data(), read);
+    }
+    response.outcome = Outcome::answered;
+    return response;
+}
+
+}  // namespace vessmark

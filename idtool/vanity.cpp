@@ -1,0 +1,213 @@
+#include "idtool/vanity.h"
+
+#include <utility>
+
+#include "idtool/community_xml.h"
+#include "idtool/text.h"
+
+namespace vessmark {
+
+namespace {
+
+constexpr std::string_view kUnexpected = "'s answer is not the expected profile XML: ";
+constexpr std::string_view kNameRule = "a profile name has 2 to 32 letters, digits, '_' or '-'";
+// A system's reason longer than this is cut; it is only there to help a person.
+constexpr std::size_t kMaxReasonLength = 200;
+constexpr std::size_t kMaxLocationLength = 2048;
+
+constexpr char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+
+// prefix is lower case.
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (LowerAscii(text[i]) != prefix[i]) return false;
+    }
+    return true;
+}
+
+constexpr bool IsNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
+}
+
+bool IsProfileName(std::string_view name) {
+    if (name.size() < kMinProfileName || name.size() > kMaxProfileName) return false;
+    for (const char c : name) {
+        if (!IsNameChar(c)) return false;
+    }
+    return true;
+}
+
+// The system's words for a failure, made safe for a terminal, without the line end or
+// full stop some systems put after them.
+std::string PrintableReason(std::string_view reason) {
+    while (!reason.empty() && (IsAsciiSpace(reason.back()) || reason.back() == '.')) {
+        reason.remove_suffix(1);
+    }
+    if (reason.empty()) return "no reason given";
+    std::string out;
+    AppendTerminalSafe(out, reason, kMaxReasonLength);
+    return out;
+}
+
+constexpr bool IsRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+}  // namespace
+
+ProfileNameMatch MatchProfileName(std::string_view text) {
+    text = TrimSpace(text);
+    bool address = false;
+    for (const std::string_view prefix : {"https://", "http://"}) {
+        if (StartsWithNoCase(text, prefix)) {
+            text.remove_prefix(prefix.size());
+            address = true;
+            break;
+        }
+    }
+    if (StartsWithNoCase(text, "www.")) {
+        text.remove_prefix(4);
+        address = true;
+    }
+    constexpr std::string_view kSitePath = "steamcommunity.com/id/";
+    constexpr std::string_view kShortPath = "id/";
+    if (StartsWithNoCase(text, kSitePath)) {
+        text.remove_prefix(kSitePath.size());
+    } else if (!address && StartsWithNoCase(text, kShortPath)) {
+        text.remove_prefix(kShortPath.size());
+    } else {
+        return {};
+    }
+    // As for /profiles/ addresses: more path, a query or a fragment may follow.
+    const std::string_view name = text.substr(0, text.find_first_of("/?#"));
+    if (!IsProfileName(name)) return {true, {}, kNameRule};
+    return {true, name, {}};
+}
+
+std::optional<std::string> LoopbackOrigin(std::string_view value) {
+    if (!value.empty() && value.back() == '/') value.remove_suffix(1);
+    for (const std::string_view host : {"http://127.0.0.1:", "http://[::1]:"}) {
+        if (value.substr(0, host.size()) != host) continue;
+        const std::string_view port = value.substr(host.size());
+        if (port.empty() || port.size() > 5) return std::nullopt;
+        unsigned number = 0;
+        for (const char c : port) {
+            if (c < '0' || c > '9') return std::nullopt;
+            number = number * 10 + static_cast<unsigned>(c - '0');
+        }
+        if (number == 0 || number > 65535) return std::nullopt;
+        return std::string(value);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> RedirectTarget(std::string_view origin, std::string_view location) {
+    if (location.empty() || location.size() > kMaxLocationLength) return std::nullopt;
+    // Visible ASCII only: no spaces, controls or bytes another parser might read
+    // differently; a backslash is read as '/' by some.
+    for (const char c : location) {
+        if (c <= ' ' || c > '~' || c == '\\') return std::nullopt;
+    }
+    if (location.front() == '/') {
+        if (location.size() > 1 && location[1] == '/') return std::nullopt;  // another host
+        return std::string(origin).append(location);
+    }
+    // "<origin>/...": the host must end right where the origin does.
+    std::string prefix(origin);
+    prefix.push_back('/');
+    for (char& c : prefix) c = LowerAscii(c);
+    if (!StartsWithNoCase(location, prefix)) return std::nullopt;
+    return std::string(location);
+}
+
+ProfileNameResolver::ProfileNameResolver(std::string origin, HttpGet get,
+                                         std::chrono::seconds timeout)
+    : origin_(std::move(origin)),
+      host_(origin_.substr(origin_.find("://") + 3)),
+      get_(std::move(get)),
+      timeout_(timeout),
+      local_(origin_ != kCommunityOrigin) {}
+
+const Resolution& ProfileNameResolver::Resolve(std::string_view name) {
+    const std::string key(name);
+    if (const auto found = asked_.find(key); found != asked_.end()) return found->second;
+    return asked_.emplace(key, Ask(name)).first->second;
+}
+
+// A failure said of the site: its host, then what.
+Resolution ProfileNameResolver::AboutSite(std::string_view what) const {
+    Resolution failure;
+    failure.problem.assign(host_).append(what);
+    return failure;
+}
+
+Resolution ProfileNameResolver::Ask(std::string_view name) {
+    if (refused_) {
+        return AboutSite(
+            " refused an earlier request of this run as one too many (HTTP 429); "
+            "try again later");
+    }
+    const auto timed_out = [this] {
+        return AboutSite(" did not answer within " + std::to_string(timeout_.count()) + " seconds");
+    };
+    const auto deadline = std::chrono::steady_clock::now() + timeout_;
+    HttpRequest request;
+    request.url.assign(origin_).append("/id/").append(name).append("/?xml=1");
+    request.max_body = kMaxCommunityAnswerBytes;
+    request.local_test_server = local_;
+    for (int redirects = 0;; ++redirects) {
+        request.timeout = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (request.timeout.count() <= 0) return timed_out();
+        const HttpResponse response = get_(request);
+        switch (response.outcome) {
+            case HttpResponse::Outcome::answered:
+                break;
+            case HttpResponse::Outcome::timed_out:
+                return timed_out();
+            case HttpResponse::Outcome::cannot_connect:
+                return {0,
+                        "could not connect to " + host_ + ": " + PrintableReason(response.reason)};
+            case HttpResponse::Outcome::failed:
+                return {0, "the connection to " + host_ +
+                               " failed: " + PrintableReason(response.reason)};
+            case HttpResponse::Outcome::too_large:
+                return AboutSite(std::string(kUnexpected) + "it is larger than 1 MiB");
+        }
+        if (IsRedirect(response.status)) {
+            if (redirects == kMaxRedirects) {
+                return AboutSite(" redirected the request more than 3 times; not followed");
+            }
+            auto target = RedirectTarget(origin_, response.location);
+            if (!target) {
+                return AboutSite(" redirected the request to another site; not followed");
+            }
+            request.url = std::move(*target);
+            continue;
+        }
+        if (response.status == 429) {
+            refused_ = true;
+            return AboutSite(" refused the request as one too many (HTTP 429); try again later");
+        }
+        if (response.status != 200) {
+            return AboutSite(std::string(kUnexpected) + "HTTP status " +
+                             std::to_string(response.status));
+        }
+        const CommunityAnswer answer = ReadCommunityAnswer(response.body);
+        switch (answer.kind) {
+            case CommunityAnswer::Kind::profile:
+                return {answer.steam_id64, {}};
+            case CommunityAnswer::Kind::no_profile:
+                return {0, "no profile is named " + std::string(name)};
+            case CommunityAnswer::Kind::unexpected:
+                break;
+        }
+        return AboutSite(std::string(kUnexpected) + std::string(answer.problem));
+    }
+}
+
+}  // namespace vessmark
