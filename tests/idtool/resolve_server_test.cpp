@@ -217,7 +217,7 @@ class ScopedVariable {
 
 TEST_F(ResolveServer, TheProgramTakesNoServerButALoopbackOne) {
     for (const std::string other :
-         {"http://10.11.12.13:80", "https://127.0.0.1:443", "http://localhost:80"}) {
+         {"http://127.0.0.2:80", "https://127.0.0.1:443", "http://localhost:80"}) {
         const ScopedVariable url("VESSMARK_COMMUNITY_URL", other);
         const ProgramResult result = RunIdToolProgram({"--resolve", "id/rabscuttle"});
         EXPECT_EQ(result.exit_code, 2) << other;

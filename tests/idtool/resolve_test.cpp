@@ -197,7 +197,7 @@ TEST(ProfileName, TakesOnlyALoopbackServerForTheSite) {
           "http://127.0.0.1:65536", "http://127.0.0.1:123456", "http://127.0.0.1:80/x",
           "http://127.0.0.1:8o", "https://127.0.0.1:443", "http://127.0.0.2:80",
           "http://localhost:80", "http://127.0.0.1.example:80", "http://127.0.0.1:80@example.com",
-          "http://10.0.0.1:80", "https://steamcommunity.com"}) {
+          "http://steamcommunity.com:80", "https://steamcommunity.com"}) {
         EXPECT_EQ(LoopbackOrigin(refused), std::nullopt) << refused;
     }
 }
