@@ -219,6 +219,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 field.field >= vessmark::IdField::Type) {
                 continue;
             }
+            // Account number 0 belongs to some kinds (multiseat, anonymous), and on its
+            // own it is no id.
+            if (field.field == vessmark::IdField::Account && line == "0") continue;
             std::string text(line);
             if (field.field == vessmark::IdField::Invite) {
                 text.insert(0, vessmark::kInviteLinkPrefix);
