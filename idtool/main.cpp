@@ -24,6 +24,8 @@
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
+
+#include "base/dll_search.h"
 #else
 #include <unistd.h>
 #endif
@@ -121,6 +123,7 @@ std::vector<std::string> Utf8Arguments() {
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
+    vessmark::LimitDllSearchToSystemFolder();
     // A terminal keeps text mode, so that Ctrl-Z then Enter still ends typed input.
     if (!IsTerminal(0)) _setmode(0, _O_BINARY);
     _setmode(1, _O_BINARY);
