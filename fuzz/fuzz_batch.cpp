@@ -37,8 +37,8 @@ std::size_t InputLines(std::string_view bytes) {
         std::size_t lines = 0;
         std::size_t last_end = 0;  // bytes after the last LF
         for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-            const bool lf = le ? bytes[i] == '\n' && bytes[i + 1] == 0
-                               : bytes[i] == 0 && bytes[i + 1] == '\n';
+            const bool lf =
+                le ? bytes[i] == '\n' && bytes[i + 1] == 0 : bytes[i] == 0 && bytes[i + 1] == '\n';
             if (lf) ++lines, last_end = i + 2;
         }
         return lines + (last_end < bytes.size() ? 1 : 0);
@@ -131,27 +131,45 @@ class JsonLine {
     std::size_t at_ = 0;
 };
 
-// Every written form of an accepted line reads back as its account.
+// Every written form of an accepted line reads back as its id: the forms that hold the
+// whole id (the SteamID64, Steam3, the addresses) as that id, Steam2 as its account in
+// its universe, the others as its account (an individual's; another kind's account
+// number is only compared). Exactly the forms of its kind are there.
 void CheckRoundTrip(const std::map<std::string, std::string>& object, std::string_view line) {
-    const auto account = object.find("account");
-    if (account == object.end()) Fail("an object with neither error nor account", line);
+    const auto id64_text = object.find("id64");
+    if (id64_text == object.end() || !object.contains("input")) Fail("no id64 or input", line);
+    const vessmark::ParsedId id = vessmark::ParseSteamId(id64_text->second);
+    if (!id.ok()) Fail("the id64 written does not read back", line);
+    using vessmark::IdField;
     for (const vessmark::IdFieldName& entry : vessmark::kIdFieldNames) {
         const auto value = object.find(std::string(entry.name));
-        if (value == object.end()) Fail("a field is missing", line);
-        if (entry.field == vessmark::IdField::Guid) {
-            if (value->second.size() != 32) Fail("a GUID is not 32 digits", line);
+        if ((value != object.end()) != vessmark::HasField(entry.field, id.id)) {
+            Fail("a form is missing, or there for a kind without it", line);
+        }
+        if (value == object.end()) continue;
+        std::string expected;
+        vessmark::AppendField(expected, entry.field, id.id, {});
+        // Another kind's account number is only its number: a bare number means a player.
+        const bool number_only =
+            entry.field == IdField::Account && id.id.type != vessmark::AccountType::Individual;
+        if (entry.field == IdField::Guid || entry.field >= IdField::Type || number_only) {
+            if (value->second != expected) Fail("a form differs from its id's", line);
             continue;
         }
         std::string text = value->second;
         // A short invite code is only read as a link.
-        if (entry.field == vessmark::IdField::Invite) text.insert(0, vessmark::kInviteLinkPrefix);
-        const vessmark::ParsedId id = vessmark::ParseSteamId(text);
-        if (!id.ok() || std::to_string(id.account) != account->second) {
-            Fail("a written form does not read back as its account", line);
+        if (entry.field == IdField::Invite) text.insert(0, vessmark::kInviteLinkPrefix);
+        const vessmark::ParsedId back = vessmark::ParseSteamId(text);
+        if (!back.ok()) Fail("a written form does not read back", line);
+        const bool whole = entry.field == IdField::Id64 || entry.field == IdField::Steam3 ||
+                           entry.field == IdField::Profile || entry.field == IdField::Group;
+        if (whole ? back.id != id.id : back.id.account != id.id.account) {
+            Fail("a written form reads back as another id", line);
+        }
+        if (entry.field == IdField::Steam2 && back.id.universe != id.id.universe) {
+            Fail("Steam2 reads back in another universe", line);
         }
     }
-    const auto input = object.find("input");
-    if (input == object.end()) Fail("no input", line);
 }
 
 }  // namespace
@@ -196,12 +214,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (const std::string_view line : lines) {
         if (!json) {
-            if (line.empty() || field.field == vessmark::IdField::Guid) continue;
+            // A digest and the parts' names are no way back.
+            if (line.empty() || field.field == vessmark::IdField::Guid ||
+                field.field >= vessmark::IdField::Type) {
+                continue;
+            }
             std::string text(line);
             if (field.field == vessmark::IdField::Invite) {
                 text.insert(0, vessmark::kInviteLinkPrefix);
             }
-            if (!vessmark::ParseSteamId(text).ok()) Fail("a written field does not read back", line);
+            if (!vessmark::ParseSteamId(text).ok())
+                Fail("a written field does not read back", line);
             continue;
         }
         const auto object = JsonLine(line).Read();

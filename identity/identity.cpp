@@ -1,6 +1,7 @@
 #include "identity/identity.h"
 
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 #include "identity/md5.h"
@@ -23,15 +24,32 @@ std::string Written(Write write) {
     return text;
 }
 
+// The two lower-case hex digits of every byte value, so that a digest byte is one copy:
+// a batch of GUIDs spends noticeably less here than with a digit at a time.
+constexpr std::array<char, 512> kHexPairs = [] {
+    constexpr std::string_view kHex = "0123456789abcdef";
+    std::array<char, 512> pairs{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        pairs[2 * i] = kHex[i >> 4];
+        pairs[2 * i + 1] = kHex[i & 0xF];
+    }
+    return pairs;
+}();
+
 // Written whole into a local array first, so the string grows once.
 void AppendHex(std::string& out, const Md5Digest& digest) {
-    constexpr std::string_view kHex = "0123456789abcdef";
     std::array<char, 2 * std::tuple_size_v<Md5Digest>> hex;
     for (std::size_t i = 0; i < digest.size(); ++i) {
-        hex[2 * i] = kHex[digest[i] >> 4];
-        hex[2 * i + 1] = kHex[digest[i] & 0xF];
+        std::memcpy(&hex[2 * i], &kHexPairs[2 * std::size_t{digest[i]}], 2);
     }
     out.append(hex.data(), hex.size());
+}
+
+// "http://steamcommunity.com<path><id>/".
+void AppendCommunityAddress(std::string& out, std::string_view path, SteamId64 id) {
+    out.append("http://").append(kSteamCommunityHost).append(path);
+    AppendDecimal(out, id);
+    out.push_back('/');
 }
 
 [[noreturn]] void ThrowNotAnInteger(std::string_view text) {
@@ -78,9 +96,11 @@ void AppendSteamIdText(std::string& out, SteamId64 id) {
 }
 
 void AppendProfileAddress(std::string& out, SteamId64 id) {
-    out.append("http://").append(kSteamCommunityHost).append("/profiles/");
-    AppendDecimal(out, id);
-    out.push_back('/');
+    AppendCommunityAddress(out, "/profiles/", id);
+}
+
+void AppendGroupAddress(std::string& out, SteamId64 id) {
+    AppendCommunityAddress(out, "/gid/", id);
 }
 
 std::string AccountNumberText(AccountNumber account) {

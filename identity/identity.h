@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "base/exception.h"
+// Ids of every kind, taken apart: part of what this header offers.
+#include "identity/steam_id.h"
 
 namespace vessmark {
 
@@ -47,6 +49,8 @@ void AppendGuid(std::string& out, SteamId64 id);
 void AppendSteamIdText(std::string& out, SteamId64 id);
 // "http://steamcommunity.com/profiles/<id>/".
 void AppendProfileAddress(std::string& out, SteamId64 id);
+// "http://steamcommunity.com/gid/<id>/", a group's (clan's) page.
+void AppendGroupAddress(std::string& out, SteamId64 id);
 
 // --- The window's named routines, each a new string from the writer above.
 

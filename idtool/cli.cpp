@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "base/exception.h"
 #include "idtool/steamid.h"
 #include "idtool/text.h"
 #include "idtool/vanity.h"
@@ -32,8 +31,11 @@ An ID is one of:
   76561197972494985              SteamID64
   STEAM_0:1:6114628              Steam2 text (STEAM_1:... too)
   1:6114628                      short Steam ID text, X:Y
-  [U:1:12229257]                 Steam3 text, also [U:1:N:1]
+  [U:1:12229257]                 Steam3 text of any kind: [g:1:4] a clan,
+                                 [G:1:5] a game server, [A:1:5:7], [T:1:7]...
+  103582791429521412             a SteamID64 of any kind: a group, a server...
   https://steamcommunity.com/profiles/76561197972494985
+  https://steamcommunity.com/gid/103582791429521412
                                  also without https://, with www., with
                                  [U:1:N] for the number, a query or more path
   qpn-pmn                        invite code, four or more letters dashed in
@@ -51,7 +53,10 @@ Options:
                        (the default when reading standard input)
   --field NAME         only that value, one line per id; NAME is one of
                        account, id64, guid, steamid, profile, steam2, steam3,
-                       invite, friend
+                       invite, friend, group, type, universe, instance; a line
+                       whose kind has no such form is rejected (a group has
+                       no steam2: only individuals have guid, steamid,
+                       profile, steam2, invite and friend; only groups group)
   --steam2-prefix N    write Steam2 text as STEAM_N:Y:Z, N 0 (default) or 1
   --active             convert the account signed in to Steam on this computer
   --resolve            look profile names up on steamcommunity.com, over HTTPS,
@@ -89,8 +94,9 @@ struct TableRow {
     std::string_view prefix;
 };
 
-// The window's four fields under its captions first, then the other forms.
-constexpr std::array<TableRow, 10> kTable{{
+// The window's four fields under its captions first, then the other forms, then the
+// id's parts. A row whose form the id's kind lacks is left out.
+constexpr std::array<TableRow, 14> kTable{{
     {"UIDx32", IdField::Account, {}},
     {"UIDx64", IdField::Id64, {}},
     {"GUID:", IdField::Guid, {}},
@@ -101,6 +107,10 @@ constexpr std::array<TableRow, 10> kTable{{
     {"Invite code:", IdField::Invite, {}},
     {"Invite link:", IdField::Invite, kInviteLinkPrefix},
     {"Friend code:", IdField::FriendCode, {}},
+    {"Group:", IdField::Group, {}},
+    {"Type:", IdField::Type, {}},
+    {"Universe:", IdField::Universe, {}},
+    {"Instance:", IdField::Instance, {}},
 }};
 
 constexpr std::size_t kCaptionWidth =
@@ -110,10 +120,11 @@ constexpr std::size_t kCaptionWidth =
         ->caption.size() +
     1;
 
-void AppendTable(std::string& out, AccountNumber account, const FormatOptions& options) {
+void AppendTable(std::string& out, const SteamIdParts& id, const FormatOptions& options) {
     for (const TableRow& row : kTable) {
+        if (!HasField(row.field, id)) continue;
         out.append(row.caption).append(kCaptionWidth - row.caption.size(), ' ').append(row.prefix);
-        AppendField(out, row.field, account, options);
+        AppendField(out, row.field, id, options);
         out.push_back('\n');
     }
 }
@@ -226,8 +237,8 @@ constexpr std::string_view kTerminalHint =
     "vessmark-id: type ids, one per line; end with Ctrl-D\n";
 #endif
 
-constexpr std::string_view kNotAnId = "is not a Steam account id";
-constexpr std::string_view kUnresolved = "was not resolved";
+constexpr std::string_view kNotAnId = "' is not a Steam account id: ";
+constexpr std::string_view kUnresolved = "' was not resolved: ";
 constexpr std::string_view kNeedsResolve =
     "a /id/ address is a profile's chosen name; --resolve looks it up on steamcommunity.com";
 constexpr std::string_view kOverlong = "the line is longer than 65536 bytes, which no id is";
@@ -262,7 +273,7 @@ class Converter {
     // A line of which only the first kMaxLine bytes were kept.
     void OverlongLine(std::string_view head) {
         ++line_number_;
-        Reject(TrimSpace(head), line_number_, kOverlong, true);
+        Reject(TrimSpace(head), line_number_, kNotAnId, kOverlong, true);
     }
 
     // An id given as an argument.
@@ -278,37 +289,47 @@ class Converter {
 
   private:
     void Convert(std::string_view text, std::uint64_t line_number) {
-        ParsedId id = ParseSteamId(text);
+        ParsedId parsed = ParseSteamId(text);
         // Profile names are looked at only when nothing else took the text, so the
         // batch's ids cost nothing more.
-        if (!id.ok()) {
+        if (!parsed.ok()) {
             const ProfileNameMatch name = MatchProfileName(text);
-            if (!name.matched) return Reject(text, line_number, id.reason, false);
-            if (!name.reason.empty()) return Reject(text, line_number, name.reason, false);
-            if (!resolver_) return Reject(text, line_number, kNeedsResolve, false);
+            if (!name.matched) return Reject(text, line_number, kNotAnId, parsed.reason, false);
+            if (!name.reason.empty()) {
+                return Reject(text, line_number, kNotAnId, name.reason, false);
+            }
+            if (!resolver_) return Reject(text, line_number, kNotAnId, kNeedsResolve, false);
             const Resolution& found = resolver_->Resolve(name.name);
-            if (!found.ok()) return Reject(text, line_number, found.problem, false, kUnresolved);
-            id = ParseSteamId(std::to_string(found.steam_id64));
-            if (!id.ok()) return Reject(text, line_number, id.reason, false, kUnresolved);
+            if (!found.ok()) return Reject(text, line_number, kUnresolved, found.problem, false);
+            parsed = ParseSteamId(std::to_string(found.steam_id64));
+            if (!parsed.ok()) return Reject(text, line_number, kUnresolved, parsed.reason, false);
         }
+        const SteamIdParts& id = parsed.id;
         switch (options_.format) {
             case OutputFormat::Table:
                 if (tables_++ != 0) out_.push_back('\n');
-                AppendTable(out_, id.account, options_.format_options);
+                AppendTable(out_, id, options_.format_options);
                 break;
             case OutputFormat::Json:
-                AppendJson(text, id.account);
+                AppendJson(text, id);
                 EndLine();
                 break;
             case OutputFormat::Field:
-                AppendField(out_, options_.field, id.account, options_.format_options);
+                if (!HasField(options_.field, id)) {
+                    // "a clan id has no Steam2 form"
+                    std::string reason(NameOf(id.type).subject);
+                    reason.append(" has no ").append(FieldTitle(options_.field));
+                    return Reject(text, line_number, "': ", reason, false);
+                }
+                AppendField(out_, options_.field, id, options_.format_options);
                 EndLine();
                 break;
         }
     }
 
-    void Reject(std::string_view text, std::uint64_t line_number, std::string_view reason, bool cut,
-                std::string_view verdict = kNotAnId) {
+    // verdict joins the quoted input to the reason.
+    void Reject(std::string_view text, std::uint64_t line_number, std::string_view verdict,
+                std::string_view reason, bool cut) {
         rejected_ = true;
         message_.assign(kIdToolName).append(": ");
         if (line_number != 0) {
@@ -316,7 +337,7 @@ class Converter {
         }
         message_.append("'");
         AppendTerminalSafe(message_, text);
-        message_.append("' ").append(verdict).append(": ").append(reason).append("\n");
+        message_.append(verdict).append(reason).append("\n");
         io_.write_error(message_);
         // Single-line formats keep one line per id.
         if (options_.format == OutputFormat::Table) return;
@@ -337,16 +358,17 @@ class Converter {
         EndLine();
     }
 
-    void AppendJson(std::string_view input, AccountNumber account) {
+    void AppendJson(std::string_view input, const SteamIdParts& id) {
         // The SteamID64 stays a string: it is past the integers JSON readers keep exact.
         out_.append("{\"input\":");
         AppendJsonString(out_, input);
         for (const IdFieldName& entry : kIdFieldNames) {
+            if (!HasField(entry.field, id)) continue;
             out_.append(",\"").append(entry.name).append("\":");
             // Every value is ASCII without quotes or backslashes: nothing to escape.
-            const bool quoted = entry.field != IdField::Account;
+            const bool quoted = entry.field != IdField::Account && entry.field != IdField::Instance;
             if (quoted) out_.push_back('"');
-            AppendField(out_, entry.field, account, options_.format_options);
+            AppendField(out_, entry.field, id, options_.format_options);
             if (quoted) out_.push_back('"');
         }
         out_.push_back('}');
@@ -372,16 +394,15 @@ bool AllAsciiSpace(std::string_view text) {
 }
 
 // Standard input as UTF-8: a UTF-8 byte-order mark is dropped, and UTF-16 with its mark
-// (PowerShell's redirection, Notepad's "Unicode") is turned into UTF-8. An unpaired
-// surrogate is written as its three bytes, which are not UTF-8, so its line is rejected.
+// (PowerShell's redirection, Notepad's "Unicode") is turned into UTF-8.
 class TextInput {
   public:
     explicit TextInput(const IdToolIo& io) : io_(io) {}
 
     // As IdToolIo::read_input, in UTF-8; buffer holds at least 4 bytes.
     std::size_t Read(std::span<char> buffer) {
-        if (encoding_ == Encoding::Unknown) Detect();
-        if (encoding_ == Encoding::Utf8) {
+        if (encoding_ == Encoding::unknown) Detect();
+        if (encoding_ == Encoding::utf8) {
             if (raw_begin_ == raw_.size()) return io_.read_input(buffer);
             // The bytes read to look for the mark go first.
             const std::size_t count = std::min(buffer.size(), raw_.size() - raw_begin_);
@@ -393,7 +414,7 @@ class TextInput {
     }
 
   private:
-    enum class Encoding { Unknown, Utf8, Utf16Le, Utf16Be };
+    enum class Encoding { unknown, utf8, utf16le, utf16be };
 
     // Reads only as far as needed to tell, so that typed lines are answered at once.
     void Detect() {
@@ -409,17 +430,17 @@ class TextInput {
             const bool le_mark = starts("\xFF\xFE");
             const bool be_mark = starts("\xFE\xFF");
             if (have >= 2 && le_mark) {
-                encoding_ = Encoding::Utf16Le;
+                encoding_ = Encoding::utf16le;
                 raw_.assign(first.data() + 2, first.data() + have);
                 return;
             }
             if (have >= 2 && be_mark) {
-                encoding_ = Encoding::Utf16Be;
+                encoding_ = Encoding::utf16be;
                 raw_.assign(first.data() + 2, first.data() + have);
                 return;
             }
             if (have == 3 && utf8_mark) {
-                encoding_ = Encoding::Utf8;
+                encoding_ = Encoding::utf8;
                 return;
             }
             if (!utf8_mark && !le_mark && !be_mark) break;
@@ -427,82 +448,48 @@ class TextInput {
             if (count == 0) break;
             have += count;
         }
-        encoding_ = Encoding::Utf8;
+        encoding_ = Encoding::utf8;
         raw_.assign(first.data(), first.data() + have);
     }
 
+    // Whole units only; a high surrogate at the end of a read waits for its pair.
     std::size_t ReadUtf16(std::span<char> buffer) {
-        std::size_t written = 0;
-        while (written == 0) {
-            if (raw_.size() - raw_begin_ < 2 && !ended_) {
-                raw_.erase(raw_.begin(), raw_.begin() + static_cast<std::ptrdiff_t>(raw_begin_));
-                raw_begin_ = 0;
-                // Two units become at most four bytes.
-                const std::size_t have = raw_.size();
-                raw_.resize(have + std::max<std::size_t>(2, buffer.size() / 2 & ~std::size_t{1}));
-                const std::size_t count =
-                    io_.read_input(std::span(raw_).subspan(have, raw_.size() - have));
-                raw_.resize(have + count);
-                ended_ = count == 0;
+        while (!ended_) {
+            // Two bytes a unit become at most three of UTF-8.
+            const std::size_t have = raw_.size();
+            raw_.resize(have + buffer.size() / 2);
+            const std::size_t count = io_.read_input(std::span(raw_).subspan(have));
+            raw_.resize(have + count);
+            ended_ = count == 0;
+            std::u16string units(raw_.size() / 2, u'\0');
+            for (std::size_t i = 0; i < units.size(); ++i) {
+                const auto first = static_cast<unsigned char>(raw_[2 * i]);
+                const auto second = static_cast<unsigned char>(raw_[2 * i + 1]);
+                units[i] = static_cast<char16_t>(
+                    encoding_ == Encoding::utf16le ? first | second << 8 : second | first << 8);
             }
-            while (raw_.size() - raw_begin_ >= 2 && buffer.size() - written >= 4) {
-                const auto b0 = static_cast<unsigned char>(raw_[raw_begin_]);
-                const auto b1 = static_cast<unsigned char>(raw_[raw_begin_ + 1]);
-                raw_begin_ += 2;
-                const auto unit = static_cast<char16_t>(
-                    encoding_ == Encoding::Utf16Le ? b0 | b1 << 8 : b1 | b0 << 8);
-                written += Decode(unit, buffer.subspan(written));
+            if (!ended_ && !units.empty() && units.back() >= 0xD800 && units.back() <= 0xDBFF) {
+                units.pop_back();
             }
-            if (ended_ && raw_.size() - raw_begin_ < 2) {
-                // A lone last byte, or a surrogate left waiting for its pair.
-                if (raw_begin_ < raw_.size()) {
-                    raw_begin_ = raw_.size();
-                    buffer[written++] = '\xFF';
-                }
-                if (high_ != 0) written += Put(high_, buffer.subspan(written)), high_ = 0;
-                return written;
+            raw_.erase(raw_.begin(), raw_.begin() + static_cast<std::ptrdiff_t>(2 * units.size()));
+            // An unpaired surrogate becomes U+FFFD, and so does a lone last byte.
+            std::string text = Utf16ToUtf8(units);
+            if (ended_ && !raw_.empty()) {
+                text.append("\xEF\xBF\xBD");
+                raw_.clear();
+            }
+            if (!text.empty()) {
+                std::memcpy(buffer.data(), text.data(), text.size());
+                return text.size();
             }
         }
-        return written;
-    }
-
-    std::size_t Decode(char16_t unit, std::span<char> out) {
-        std::size_t written = 0;
-        if (high_ != 0) {
-            if (unit >= 0xDC00 && unit <= 0xDFFF) {
-                const char32_t code = 0x10000 + ((high_ - 0xD800) << 10) + (unit - 0xDC00);
-                high_ = 0;
-                return Put(code, out);
-            }
-            written = Put(high_, out);
-            high_ = 0;
-        }
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            high_ = unit;
-            return written;
-        }
-        return written + Put(unit, out.subspan(written));
-    }
-
-    // Surrogates too, as the three bytes their value would take.
-    static std::size_t Put(char32_t code, std::span<char> out) {
-        std::string bytes;  // short: stays in place
-        if (code >= 0xD800 && code <= 0xDFFF) {
-            bytes.push_back(static_cast<char>(0xED));
-            bytes.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else {
-            AppendUtf8(bytes, code);
-        }
-        std::memcpy(out.data(), bytes.data(), bytes.size());
-        return bytes.size();
+        return 0;
     }
 
     const IdToolIo& io_;
-    Encoding encoding_ = Encoding::Unknown;
+    Encoding encoding_ = Encoding::unknown;
     std::vector<char> raw_;  // bytes read, not yet handed on
     std::size_t raw_begin_ = 0;
-    char16_t high_ = 0;  // a high surrogate waiting for its pair
     bool ended_ = false;
 };
 

@@ -22,8 +22,6 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
 
 #include "base/dll_search.h"
 #else
@@ -40,8 +38,10 @@ int ReadFd(int fd, void* data, std::size_t size) {
 int WriteFd(int fd, const void* data, std::size_t size) {
     return _write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
 }
+// A console, not merely a character device such as NUL, which _isatty also reports.
 bool IsTerminal(int fd) {
-    return _isatty(fd) != 0;
+    DWORD mode = 0;
+    return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &mode) != 0;
 }
 // Windows' own line end.
 constexpr std::string_view kLineEnd = "\r\n";
@@ -98,44 +98,20 @@ bool WriteAll(int fd, std::string_view text) {
 }
 
 #ifdef _WIN32
-// The arguments as typed, in UTF-8: main's argv holds them in the ANSI code page,
+// One argument as typed, in UTF-8: main's argv would hold it in the ANSI code page,
 // where a pasted no-break space or an arrow becomes "?".
-std::vector<std::string> Utf8Arguments() {
-    std::vector<std::string> args;
-    int count = 0;
-    wchar_t** const wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (!wide) return args;
-    for (int i = 1; i < count; ++i) {
-        const int length = static_cast<int>(std::wcslen(wide[i]));
-        std::string arg(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide[i], length,
-                                                                     nullptr, 0, nullptr, nullptr)),
-                        '\0');
-        WideCharToMultiByte(CP_UTF8, 0, wide[i], length, arg.data(), static_cast<int>(arg.size()),
-                            nullptr, nullptr);
-        args.push_back(std::move(arg));
-    }
-    LocalFree(wide);
-    return args;
+std::string Utf8Argument(const wchar_t* wide) {
+    const int length = static_cast<int>(std::wcslen(wide));
+    std::string arg(static_cast<std::size_t>(
+                        WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0, nullptr, nullptr)),
+                    '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, length, arg.data(), static_cast<int>(arg.size()), nullptr,
+                        nullptr);
+    return arg;
 }
 #endif
 
-}  // namespace
-
-int main(int argc, char** argv) {
-#ifdef _WIN32
-    vessmark::LimitDllSearchToSystemFolder();
-    // A terminal keeps text mode, so that Ctrl-Z then Enter still ends typed input.
-    if (!IsTerminal(0)) _setmode(0, _O_BINARY);
-    _setmode(1, _O_BINARY);
-    _setmode(2, _O_BINARY);
-#endif
-#ifdef _WIN32
-    (void)argc, (void)argv;
-    const std::vector<std::string> utf8_args = Utf8Arguments();
-    const std::vector<std::string_view> args(utf8_args.begin(), utf8_args.end());
-#else
-    const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-#endif
+int Run(const std::vector<std::string_view>& args) {
     vessmark::IdToolIo io;
     io.read_input = ReadStandardInput;
     io.write_output = [](std::string_view text) {
@@ -158,3 +134,24 @@ int main(int argc, char** argv) {
         return vessmark::kExitRejected;
     }
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The wide entry point takes the arguments from the C runtime as UTF-16, without the
+// shell's parser, so that no DLL beyond the system's basic ones loads before it.
+int wmain(int argc, wchar_t** argv) {
+    vessmark::LimitDllSearchToSystemFolder();
+    // A terminal keeps text mode, so that Ctrl-Z then Enter still ends typed input.
+    if (!IsTerminal(0)) _setmode(0, _O_BINARY);
+    _setmode(1, _O_BINARY);
+    _setmode(2, _O_BINARY);
+    std::vector<std::string> utf8_args;
+    for (int i = 1; i < argc; ++i) utf8_args.push_back(Utf8Argument(argv[i]));
+    return Run(std::vector<std::string_view>(utf8_args.begin(), utf8_args.end()));
+}
+#else
+int main(int argc, char** argv) {
+    return Run(std::vector<std::string_view>(argv + (argc > 0 ? 1 : 0), argv + argc));
+}
+#endif

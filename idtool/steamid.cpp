@@ -1,7 +1,6 @@
 #include "idtool/steamid.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <span>
 
@@ -20,33 +19,35 @@ constexpr std::string_view kEmpty = "expected an id, found an empty text";
 constexpr std::string_view kUnknownForm =
     "expected an account number, a SteamID64, STEAM_X:Y:Z, X:Y, [U:1:N], a profile address, "
     "an invite code or a friend code";
-constexpr std::string_view kZeroAccount = "the account number must not be 0";
 constexpr std::string_view kNumberRange =
     "expected an account number (1 to 4294967295) or a SteamID64 (76561197960265729 to "
     "76561202255233023)";
 constexpr std::string_view kTrailingText = "unexpected text after the number";
-constexpr std::string_view kUniverse = "the universe must be 1 (public)";
-constexpr std::string_view kAccountType = "the account type must be 1 (individual)";
-constexpr std::string_view kInstance = "the instance must be 1 (desktop)";
 constexpr std::string_view kSteam2Shape = "expected STEAM_X:Y:Z, three numbers";
-constexpr std::string_view kSteam2X = "X must be 0 or 1";
+constexpr std::string_view kSteam2X = "X must be the universe, 0 to 4";
 constexpr std::string_view kSteam2Y = "Y must be 0 or 1";
 constexpr std::string_view kSteam2Z = "Z must be at most 2147483647";
 constexpr std::string_view kShortShape = "expected X:Y, two numbers";
 constexpr std::string_view kShortX = "X must be 0 or 1";
 constexpr std::string_view kShortY = "Y must be at most 2147483647";
-constexpr std::string_view kSteam3Shape = "expected [U:1:N] or [U:1:N:1]";
-constexpr std::string_view kSteam3Type = "the account type must be U (individual)";
+constexpr std::string_view kSteam3Shape =
+    "expected [L:U:N] or [L:U:N:I]: a type letter, the universe, the account number";
+constexpr std::string_view kSteam3Letter = "the type letter must be one of U M G A P C g T L c a";
+constexpr std::string_view kSteam3Universe = "U must be the universe, 1 to 4";
 constexpr std::string_view kSteam3N = "N must be at most 4294967295";
+constexpr std::string_view kSteam3Instance = "the instance must be at most 1048575";
 constexpr std::string_view kNotUtf8 = "the text is not UTF-8";
 constexpr std::string_view kScheme = "an address starts with https://, http:// or its host";
 constexpr std::string_view kHost = "the address's host must be steamcommunity.com or s.team";
 constexpr std::string_view kCommunityPath =
-    "expected /profiles/, /user/ or /id/ after steamcommunity.com";
+    "expected /profiles/, /gid/, /user/ or /id/ after steamcommunity.com";
 constexpr std::string_view kShortLinkPath = "expected /p/ after s.team";
 constexpr std::string_view kVanity =
     "a /id/ address is a profile's chosen name; --resolve looks it up on steamcommunity.com";
 constexpr std::string_view kProfileId = "expected a SteamID64 or [U:1:N] after /profiles/";
+constexpr std::string_view kProfileKind = "a /profiles/ address holds an individual's id";
+constexpr std::string_view kGroupId = "expected a SteamID64 or [g:1:N] after /gid/";
+constexpr std::string_view kGroupKind = "a /gid/ address holds a clan id";
 constexpr std::string_view kInviteLetter = "an invite code's letters are bcdfghjkmnpqrtvw";
 constexpr std::string_view kInviteLength = "an invite code has 1 to 8 letters";
 constexpr std::string_view kInviteLeadingB = "an invite code never starts with b";
@@ -85,12 +86,24 @@ struct Digits {
 };
 
 Digits ReadDigits(std::string_view text) {
-    // 19 digits always fit in 64 bits; only longer runs need the overflow check.
+    // 19 digits always fit in 64 bits: a SteamID64, the bulk of a batch, takes the
+    // tight loop; only longer runs need the overflow check.
     constexpr std::size_t kSafeDigits = 19;
     Digits d;
+    const std::size_t safe = std::min(text.size(), kSafeDigits);
+    std::uint64_t value = 0;
+    std::size_t length = 0;
+    for (; length < safe; ++length) {
+        const auto digit = static_cast<unsigned>(text[length]) - '0';
+        if (digit > 9) break;
+        value = value * 10 + digit;
+    }
+    d.value = value;
+    d.length = length;
+    if (length < safe) return d;
     while (d.length < text.size() && IsDigit(text[d.length])) {
         const auto digit = static_cast<std::uint64_t>(text[d.length] - '0');
-        if (d.length >= kSafeDigits && d.value > (UINT64_MAX - digit) / 10) d.overflow = true;
+        if (d.value > (UINT64_MAX - digit) / 10) d.overflow = true;
         if (!d.overflow) d.value = d.value * 10 + digit;
         ++d.length;
     }
@@ -115,64 +128,87 @@ constexpr bool Above(const Digits& d, std::uint64_t max) {
     return d.overflow || d.value > max;
 }
 
-ParsedId Account(std::uint64_t account) {
-    if (account == 0) return {0, kZeroAccount};
-    return {static_cast<AccountNumber>(account), {}};
+// An id that passed its form's own checks, judged by the rules of its kind.
+ParsedId Checked(const SteamIdParts& id) {
+    return {id, SteamIdProblem(id)};
 }
 
-// A 64-bit id is universe (8 bits), account type (4), instance (20), account number (32).
+// The account number alone means a public individual on the desktop.
+ParsedId Account(std::uint64_t account) {
+    return Checked(SteamIdParts::Individual(static_cast<AccountNumber>(account)));
+}
+
 // Values below universe 1 are not ids at all and get `below_reason`.
 ParsedId FromSteamId64(std::uint64_t id, std::string_view below_reason) {
-    if ((id >> 56) == 0) return {0, below_reason};
-    if ((id >> 56) != 1) return {0, kUniverse};
-    if (((id >> 52) & 0xF) != 1) return {0, kAccountType};
-    if (((id >> 32) & 0xFFFFF) != 1) return {0, kInstance};
-    return Account(id & kMaxAccount);
+    if ((id >> 56) == 0) return {{}, below_reason};
+    return Checked(SteamIdParts::Of(id));
 }
 
 ParsedId FromDecimal(const Digits& d) {
-    if (d.overflow) return {0, kNumberRange};
+    if (d.overflow) return {{}, kNumberRange};
     if (d.value <= kMaxAccount) return Account(d.value);
     return FromSteamId64(d.value, kNumberRange);
 }
 
+// STEAM_X:Y:Z, an individual: X the universe (0 and 1 both public), Z * 2 + Y the account.
 ParsedId ParseSteam2(std::string_view text) {
     std::array<Digits, 3> f;
-    if (!SplitNumbers(text, f)) return {0, kSteam2Shape};
-    if (Above(f[0], 1)) return {0, kSteam2X};
-    if (Above(f[1], 1)) return {0, kSteam2Y};
-    if (Above(f[2], kMaxHalfAccount)) return {0, kSteam2Z};
-    return Account(f[2].value * 2 + f[1].value);
+    if (!SplitNumbers(text, f)) return {{}, kSteam2Shape};
+    if (Above(f[0], 0xFF)) return {{}, kSteam2X};
+    if (Above(f[1], 1)) return {{}, kSteam2Y};
+    if (Above(f[2], kMaxHalfAccount)) return {{}, kSteam2Z};
+    SteamIdParts id =
+        SteamIdParts::Individual(static_cast<AccountNumber>(f[2].value * 2 + f[1].value));
+    id.universe = f[0].value == 0 ? kPublicUniverse : static_cast<std::uint8_t>(f[0].value);
+    return Checked(id);
 }
 
 ParsedId ParseShortText(std::string_view text) {
     std::array<Digits, 2> f;
-    if (!SplitNumbers(text, f)) return {0, kShortShape};
-    if (Above(f[0], 1)) return {0, kShortX};
-    if (Above(f[1], kMaxHalfAccount)) return {0, kShortY};
+    if (!SplitNumbers(text, f)) return {{}, kShortShape};
+    if (Above(f[0], 1)) return {{}, kShortX};
+    if (Above(f[1], kMaxHalfAccount)) return {{}, kShortY};
     return Account(f[1].value * 2 + f[0].value);
 }
 
-// "[U:1:N]" or "[U:1:N:1]".
+// The account type a Steam3 letter names, with the chat letters; 'u' too, as written
+// by hand for an individual (no type has it as its own letter).
+std::optional<AccountType> TypeOfLetter(char letter) {
+    if (letter == 'u') return AccountType::Individual;
+    if (letter == 'L' || letter == 'c') return AccountType::Chat;
+    for (std::size_t type = 0; type < kAccountTypeNames.size(); ++type) {
+        if (!kAccountTypeNames[type].name.empty() && kAccountTypeNames[type].letter == letter) {
+            return static_cast<AccountType>(type);
+        }
+    }
+    return std::nullopt;
+}
+
+// "[L:U:N]" or "[L:U:N:I]": type letter, universe, account number, instance. A chat's
+// letter carries its kind's flag, which the instance keeps beside any number written.
 ParsedId ParseSteam3(std::string_view text) {
     if (text.size() < 4 || text.front() != '[' || text.back() != ']' || text[2] != ':') {
-        return {0, kSteam3Shape};
+        return {{}, kSteam3Shape};
     }
-    const char type = LowerAscii(text[1]);
-    if (type < 'a' || type > 'z') return {0, kSteam3Shape};
-    if (type != 'u') return {0, kSteam3Type};
+    const char letter = text[1] == 'u' ? 'U' : text[1];
+    const std::optional<AccountType> type = TypeOfLetter(letter);
+    if (!type) return {{}, (IsDigit(letter) || letter == ':') ? kSteam3Shape : kSteam3Letter};
     const std::string_view numbers = text.substr(3, text.size() - 4);
     std::array<Digits, 3> f;
     const std::size_t colons =
         static_cast<std::size_t>(std::count(numbers.begin(), numbers.end(), ':'));
     const std::size_t count = colons + 1;
     if ((count != 2 && count != 3) || !SplitNumbers(numbers, std::span(f).first(count))) {
-        return {0, kSteam3Shape};
+        return {{}, kSteam3Shape};
     }
-    if (Above(f[0], 1) || f[0].value != 1) return {0, kUniverse};
-    if (Above(f[1], kMaxAccount)) return {0, kSteam3N};
-    if (count == 3 && (Above(f[2], 1) || f[2].value != 1)) return {0, kInstance};
-    return Account(f[1].value);
+    if (Above(f[0], 0xFF)) return {{}, kSteam3Universe};
+    if (Above(f[1], kMaxAccount)) return {{}, kSteam3N};
+    if (count == 3 && Above(f[2], kMaxInstance)) return {{}, kSteam3Instance};
+    const std::uint32_t flag = letter == 'c' ? kClanChatFlag : letter == 'L' ? kLobbyChatFlag : 0;
+    const std::uint32_t instance =
+        count == 3 ? static_cast<std::uint32_t>(f[2].value) | flag : Steam3DefaultInstance(letter);
+    return Checked({static_cast<std::uint8_t>(f[0].value), *type, instance,
+                    static_cast<AccountNumber>(f[1].value)});
 }
 
 // Hex digits written with kInviteLetters; dashes are only for reading comfort.
@@ -183,14 +219,14 @@ ParsedId ParseInviteCode(std::string_view code) {
     for (const char c : code) {
         if (c == '-') continue;
         const std::size_t digit = kInviteLetters.find(LowerAscii(c));
-        if (digit == std::string_view::npos) return {0, kInviteLetter};
+        if (digit == std::string_view::npos) return {{}, kInviteLetter};
         if (letters == 0) leading_zero = digit == 0;
         value = value << 4 | digit;
-        if (++letters > 8) return {0, kInviteLength};
+        if (++letters > 8) return {{}, kInviteLength};
     }
-    if (letters == 0) return {0, kInviteLength};
+    if (letters == 0) return {{}, kInviteLength};
     // The code of an account never starts with a zero digit; only 0 itself would.
-    if (leading_zero && letters > 1) return {0, kInviteLeadingB};
+    if (leading_zero && letters > 1) return {{}, kInviteLeadingB};
     return Account(value);
 }
 
@@ -207,8 +243,8 @@ ParsedId ParseFriendCode(std::string_view text) {
     FriendCodeText upper{};
     for (std::size_t i = 0; i < upper.size(); ++i) upper[i] = UpperAscii(text[i]);
     const std::optional<AccountNumber> account = AccountInFriendCode(upper);
-    if (!account) return {0, kFriendLetter};
-    if (FriendCodeOf(*account) != upper) return {0, kFriendCheck};
+    if (!account) return {{}, kFriendLetter};
+    if (FriendCodeOf(*account) != upper) return {{}, kFriendCheck};
     return Account(*account);
 }
 
@@ -227,14 +263,22 @@ std::string_view IdSegment(std::string_view path) {
     return path.substr(0, path.find_first_of("/?#"));
 }
 
-ParsedId ParseProfileSegment(std::string_view segment) {
-    // Steam itself takes /profiles/[U:1:N] too.
-    if (!segment.empty() && segment.front() == '[') return ParseSteam3(segment);
-    const Digits d = ReadDigits(segment);
-    if (d.length == 0 || d.length != segment.size() || d.overflow || d.value <= kMaxAccount) {
-        return {0, kProfileId};
+// The id after /profiles/ or /gid/: a SteamID64 or Steam3 text (Steam itself takes
+// /profiles/[U:1:N]), which must be of the address's kind.
+ParsedId ParseAddressId(std::string_view segment, AccountType kind, std::string_view shape,
+                        std::string_view wrong_kind) {
+    ParsedId parsed;
+    if (!segment.empty() && segment.front() == '[') {
+        parsed = ParseSteam3(segment);
+    } else {
+        const Digits d = ReadDigits(segment);
+        if (d.length == 0 || d.length != segment.size() || d.overflow || d.value <= kMaxAccount) {
+            return {{}, shape};
+        }
+        parsed = FromSteamId64(d.value, shape);
     }
-    return FromSteamId64(d.value, kProfileId);
+    if (parsed.ok() && parsed.id.type != kind) return {{}, wrong_kind};
+    return parsed;
 }
 
 constexpr std::string_view kShortLinkHost = "s.team";
@@ -252,7 +296,7 @@ ParsedId ParseAddress(std::string_view text) {
     } else if (StartsWithNoCase(text, "http://")) {
         text.remove_prefix(7);
     } else if (text.find("://") != std::string_view::npos) {
-        return {0, kScheme};
+        return {{}, kScheme};
     }
     if (StartsWithNoCase(text, "www.")) text.remove_prefix(4);
     const std::size_t host_end = std::min(text.find_first_of("/?#"), text.size());
@@ -263,24 +307,30 @@ ParsedId ParseAddress(std::string_view text) {
     };
     if (host_is(kSteamCommunityHost)) {
         constexpr std::string_view kProfiles = "/profiles/";
+        constexpr std::string_view kGroup = "/gid/";
         constexpr std::string_view kUser = "/user/";
         if (StartsWithNoCase(path, kProfiles)) {
-            return ParseProfileSegment(IdSegment(path.substr(kProfiles.size())));
+            return ParseAddressId(IdSegment(path.substr(kProfiles.size())), AccountType::Individual,
+                                  kProfileId, kProfileKind);
+        }
+        if (StartsWithNoCase(path, kGroup)) {
+            return ParseAddressId(IdSegment(path.substr(kGroup.size())), AccountType::Clan,
+                                  kGroupId, kGroupKind);
         }
         if (StartsWithNoCase(path, kUser)) {
             return ParseInviteCode(IdSegment(path.substr(kUser.size())));
         }
-        if (StartsWithNoCase(path, "/id/")) return {0, kVanity};
-        return {0, kCommunityPath};
+        if (StartsWithNoCase(path, "/id/")) return {{}, kVanity};
+        return {{}, kCommunityPath};
     }
     if (host_is(kShortLinkHost)) {
         constexpr std::string_view kInvite = "/p/";
         if (StartsWithNoCase(path, kInvite)) {
             return ParseInviteCode(IdSegment(path.substr(kInvite.size())));
         }
-        return {0, kShortLinkPath};
+        return {{}, kShortLinkPath};
     }
-    return {0, kHost};
+    return {{}, kHost};
 }
 
 // A bare code is taken only as Steam shows it, dashed in the middle and long enough
@@ -289,22 +339,60 @@ ParsedId ParseBareInviteCode(std::string_view text) {
     const std::size_t letters = text.size() - 1;
     if (text.size() < 5 || text.find('-') != letters / 2 ||
         text.find('-', letters / 2 + 1) != std::string_view::npos) {
-        return {0, kBareInvite};
+        return {{}, kBareInvite};
     }
     return ParseInviteCode(text);
 }
 
-// The forms only this program writes; the window's forms come from the identity core.
-void AppendSteam2(std::string& out, AccountNumber account, int prefix) {
-    out.append("STEAM_");
-    AppendInt64Text(out, prefix);
-    out.push_back(':');
-    AppendSteamIdText(out, SteamId64Of(account));
+ParsedId ParseTrimmed(std::string_view text) {
+    if (text.empty()) return {{}, kEmpty};
+    // Plain numbers, the bulk of a batch, go first.
+    if (IsDigit(text.front()) && !HasFriendCodeShape(text)) {
+        const Digits d = ReadDigits(text);
+        if (d.length == text.size()) return FromDecimal(d);
+        if (text[d.length] == ':') return ParseShortText(text);
+        return {{}, kTrailingText};
+    }
+    if (text.front() == '[') return ParseSteam3(text);
+    if (StartsWithNoCase(text, "steam_")) return ParseSteam2(text.substr(6));
+    if (LooksLikeAddress(text)) return ParseAddress(text);
+    if (HasFriendCodeShape(text)) return ParseFriendCode(text);
+    if (IsInviteText(text)) return ParseBareInviteCode(text);
+    return {{}, kUnknownForm};
 }
 
-void AppendSteam3(std::string& out, AccountNumber account) {
-    out.append("[U:1:");
-    AppendAccountNumberText(out, account);
+// The forms only this program writes; the window's forms come from the identity core.
+
+void AppendDecimal(std::string& out, std::uint32_t value) {
+    AppendAccountNumberText(out, value);
+}
+
+void AppendSteam2(std::string& out, const SteamIdParts& id, int public_prefix) {
+    out.append("STEAM_");
+    AppendDecimal(out, id.universe == kPublicUniverse ? static_cast<std::uint32_t>(public_prefix)
+                                                      : id.universe);
+    out.push_back(':');
+    AppendSteamIdText(out, SteamId64Of(id.account));
+}
+
+// The instance is written where the text would otherwise mean another one: always for
+// a multiseat and an anonymous game server, as the libraries do; for every other kind
+// when it is not what its letter means alone, so that the text reads back the same.
+void AppendSteam3(std::string& out, const SteamIdParts& id) {
+    const char letter = Steam3Letter(id);
+    out.push_back('[');
+    out.push_back(letter);
+    out.push_back(':');
+    AppendDecimal(out, id.universe);
+    out.push_back(':');
+    AppendDecimal(out, id.account);
+    const bool always =
+        id.type == AccountType::Multiseat || id.type == AccountType::AnonymousGameServer;
+    const std::uint32_t flag = letter == 'c' ? kClanChatFlag : letter == 'L' ? kLobbyChatFlag : 0;
+    if (always || id.instance != Steam3DefaultInstance(letter)) {
+        out.push_back(':');
+        AppendDecimal(out, id.instance & ~flag);
+    }
     out.push_back(']');
 }
 
@@ -320,23 +408,6 @@ void AppendInviteCode(std::string& out, AccountNumber account) {
         if (i == dash) out.push_back('-');
         out.push_back(letters[count - 1 - i]);
     }
-}
-
-ParsedId ParseTrimmed(std::string_view text) {
-    if (text.empty()) return {0, kEmpty};
-    // Plain numbers, the bulk of a batch, go first.
-    if (IsDigit(text.front()) && !HasFriendCodeShape(text)) {
-        const Digits d = ReadDigits(text);
-        if (d.length == text.size()) return FromDecimal(d);
-        if (text[d.length] == ':') return ParseShortText(text);
-        return {0, kTrailingText};
-    }
-    if (text.front() == '[') return ParseSteam3(text);
-    if (StartsWithNoCase(text, "steam_")) return ParseSteam2(text.substr(6));
-    if (LooksLikeAddress(text)) return ParseAddress(text);
-    if (HasFriendCodeShape(text)) return ParseFriendCode(text);
-    if (IsInviteText(text)) return ParseBareInviteCode(text);
-    return {0, kUnknownForm};
 }
 
 }  // namespace
@@ -356,30 +427,86 @@ std::optional<IdField> IdFieldByName(std::string_view name) {
     return std::nullopt;
 }
 
-void AppendField(std::string& out, IdField field, AccountNumber account,
-                 const FormatOptions& options) {
-    const SteamId64 id = SteamId64Of(account);
+bool HasField(IdField field, const SteamIdParts& id) {
+    switch (field) {
+        case IdField::Guid:
+        case IdField::SteamId:
+        case IdField::Profile:
+        case IdField::Steam2:
+        case IdField::Invite:
+        case IdField::FriendCode:
+            return id.type == AccountType::Individual;
+        case IdField::Group:
+            return id.type == AccountType::Clan;
+        default:
+            return true;
+    }
+}
+
+std::string_view FieldTitle(IdField field) {
     switch (field) {
         case IdField::Account:
-            return AppendAccountNumberText(out, account);
+            return "account number";
         case IdField::Id64:
-            return AppendInt64Text(out, id);
+            return "SteamID64";
         case IdField::Guid:
-            return AppendGuid(out, id);
+            return "GUID";
         case IdField::SteamId:
-            return AppendSteamIdText(out, id);
+            return "X:Y form";
         case IdField::Profile:
-            return AppendProfileAddress(out, id);
+            return "/profiles/ address";
         case IdField::Steam2:
-            return AppendSteam2(out, account, options.steam2_prefix);
+            return "Steam2 form";
         case IdField::Steam3:
-            return AppendSteam3(out, account);
+            return "Steam3 form";
         case IdField::Invite:
-            return AppendInviteCode(out, account);
+            return "invite code";
+        case IdField::FriendCode:
+            return "friend code";
+        case IdField::Group:
+            return "/gid/ address";
+        case IdField::Type:
+            return "account type";
+        case IdField::Universe:
+            return "universe";
+        case IdField::Instance:
+            return "instance";
+    }
+    return {};
+}
+
+void AppendField(std::string& out, IdField field, const SteamIdParts& id,
+                 const FormatOptions& options) {
+    const auto id64 = static_cast<SteamId64>(id.Id64());
+    switch (field) {
+        case IdField::Account:
+            return AppendAccountNumberText(out, id.account);
+        case IdField::Id64:
+            return AppendInt64Text(out, id64);
+        case IdField::Guid:
+            return AppendGuid(out, id64);
+        case IdField::SteamId:
+            return AppendSteamIdText(out, SteamId64Of(id.account));
+        case IdField::Profile:
+            return AppendProfileAddress(out, id64);
+        case IdField::Steam2:
+            return AppendSteam2(out, id, options.steam2_prefix);
+        case IdField::Steam3:
+            return AppendSteam3(out, id);
+        case IdField::Invite:
+            return AppendInviteCode(out, id.account);
         case IdField::FriendCode: {
-            const FriendCodeText code = FriendCodeOf(account);
+            const FriendCodeText code = FriendCodeOf(id.account);
             return static_cast<void>(out.append(code.data(), code.size()));
         }
+        case IdField::Group:
+            return AppendGroupAddress(out, id64);
+        case IdField::Type:
+            return static_cast<void>(out.append(NameOf(id.type).name));
+        case IdField::Universe:
+            return static_cast<void>(out.append(kUniverseNames[id.universe]));
+        case IdField::Instance:
+            return AppendAccountNumberText(out, id.instance);
     }
 }
 

@@ -3,21 +3,12 @@
 // quoting for a terminal and for JSON. Portable, no platform calls.
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/utf8.h"
+
 namespace vessmark {
-
-// Decodes the UTF-8 sequence at text[at] (at < text.size()) and moves at past it. A
-// malformed sequence (stray or overlong bytes, a surrogate, a value past U+10FFFF, a
-// truncated sequence) gives nothing and is skipped as one unit.
-std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at);
-
-bool IsValidUtf8(std::string_view text);
-
-// Appends the UTF-8 form of a code point (at most U+10FFFF, not a surrogate).
-void AppendUtf8(std::string& out, char32_t code);
 
 // The spaces that copying from web pages and chat brings besides ASCII's: no-break,
 // U+2000-U+200A, zero-width, narrow no-break, zero-width no-break (the BOM), ideographic.

@@ -36,7 +36,9 @@ std::string Table(const fixture::Row& row) {
            "Steam2:      " + std::string(row.steam2) + "\n" +
            "Steam3:      " + std::string(row.steam3) + "\n" + "Invite code: " + invite + "\n" +
            "Invite link: https://s.team/p/" + invite + "\n" +
-           "Friend code: " + std::string(row.friend_code) + "\n";
+           "Friend code: " + std::string(row.friend_code) + "\n" +
+           // The parts, after the nine forms an individual always had.
+           "Type:        individual\nUniverse:    public\nInstance:    1\n";
 }
 
 std::string Json(const fixture::Row& row, std::string_view input) {
@@ -45,7 +47,8 @@ std::string Json(const fixture::Row& row, std::string_view input) {
            ",\"id64\":" + q(row.id64) + ",\"guid\":" + q(row.guid) +
            ",\"steamid\":" + q(row.steamid) + ",\"profile\":" + q(row.profile) +
            ",\"steam2\":" + q(row.steam2) + ",\"steam3\":" + q(row.steam3) +
-           ",\"invite\":" + q(row.invite) + ",\"friend\":" + q(row.friend_code) + "}\n";
+           ",\"invite\":" + q(row.invite) + ",\"friend\":" + q(row.friend_code) +
+           ",\"type\":\"individual\",\"universe\":\"public\",\"instance\":1}\n";
 }
 
 TEST(Program, OneIdPrintsTheTable) {
@@ -174,8 +177,8 @@ const std::vector<InputCase>& InputCases() {
                      8),
          "7\n\n",
          1,
-         "vessmark-id: line 2: '\\xed\\xa0\\x80' is not a Steam account id: the text is not "
-         "UTF-8\n"},
+         // An unpaired surrogate is U+FFFD, as everywhere in the program.
+         "vessmark-id: line 2: '\xEF\xBF\xBD' " + kNotAnId},
         {"invalid UTF-8 is rejected and never echoed raw",
          {"--field", "account"},
          "12229257\xC3\n\xFF\xFE\n",
@@ -200,7 +203,7 @@ const std::vector<InputCase>& InputCases() {
          "12229257\n12229257\n3\n\n",
          1,
          "vessmark-id: line 4: 'https://steamcommunity.com/groups/x' is not a Steam account id: "
-         "expected /profiles/, /user/ or /id/ after steamcommunity.com\n"},
+         "expected /profiles/, /gid/, /user/ or /id/ after steamcommunity.com\n"},
         {"no stray word becomes a player",
          {"--field", "account"},
          "tv\nF\nqpn-pmn\n",
@@ -297,7 +300,8 @@ struct UsageCase {
 
 TEST(Program, UsageErrorsExitWithTwo) {
     const std::string kFields =
-        "account, id64, guid, steamid, profile, steam2, steam3, invite, friend";
+        "account, id64, guid, steamid, profile, steam2, steam3, invite, friend, group, type, "
+        "universe, instance";
     // Exit codes are told in --help.
     EXPECT_NE(RunIdToolProgram({"--help"}).out.find("  3  standard input could not be read"),
               std::string::npos);

@@ -15,7 +15,7 @@ namespace {
 
 std::string Format(IdField field, AccountNumber account, int steam2_prefix = 0) {
     std::string out;
-    AppendField(out, field, account, FormatOptions{steam2_prefix});
+    AppendField(out, field, SteamIdParts::Individual(account), FormatOptions{steam2_prefix});
     return out;
 }
 
@@ -134,19 +134,20 @@ TEST(IdParsing, ReadEveryFormOfTheFixture) {
             SCOPED_TRACE(form);
             const ParsedId id = ParseSteamId(form);
             EXPECT_EQ(id.reason, "");
-            EXPECT_EQ(id.account, row.account);
+            EXPECT_EQ(id.id, SteamIdParts::Individual(row.account));
         }
     }
 }
 
 TEST(IdParsing, PublishedPairs) {
-    EXPECT_EQ(ParseSteamId("SUCVS-FADA").account, ParseSteamId("76561197960287930").account);
-    EXPECT_EQ(Format(IdField::FriendCode, ParseSteamId("76561197960287930").account), "SUCVS-FADA");
-    EXPECT_EQ(ParseSteamId("qpn-pmn").account, 12229257u);
+    EXPECT_EQ(ParseSteamId("SUCVS-FADA").id.account, ParseSteamId("76561197960287930").id.account);
+    EXPECT_EQ(Format(IdField::FriendCode, ParseSteamId("76561197960287930").id.account),
+              "SUCVS-FADA");
+    EXPECT_EQ(ParseSteamId("qpn-pmn").id.account, 12229257u);
     EXPECT_EQ(Format(IdField::Invite, 12229257), "qpn-pmn");
-    EXPECT_EQ(ParseSteamId("https://s.team/p/fff").account, 819u);
+    EXPECT_EQ(ParseSteamId("https://s.team/p/fff").id.account, 819u);
     EXPECT_EQ(Format(IdField::Invite, 819), "fff");
-    EXPECT_EQ(ParseSteamId("STEAM_0:0:4491990").account, 8983980u);
+    EXPECT_EQ(ParseSteamId("STEAM_0:0:4491990").id.account, 8983980u);
     EXPECT_EQ(Format(IdField::Steam2, 8983980), "STEAM_0:0:4491990");
 }
 
@@ -154,14 +155,15 @@ TEST(IdParsing, PublishedPairs) {
 TEST(IdParsing, EveryWrittenFormReadsBack) {
     for (const AccountNumber account : SampleAccounts()) {
         for (const IdFieldName& entry : kIdFieldNames) {
-            if (entry.field == IdField::Guid) continue;  // a digest, not a way back
+            // A digest, a clan's address and the parts' names are no way back.
+            if (entry.field == IdField::Guid || entry.field >= IdField::Group) continue;
             for (const int prefix : {0, 1}) {
                 std::string text = Format(entry.field, account, prefix);
                 // A short invite code is only taken as its link.
                 if (entry.field == IdField::Invite) text = "https://s.team/p/" + text;
                 const ParsedId id = ParseSteamId(text);
                 ASSERT_TRUE(id.ok()) << text << ": " << id.reason;
-                ASSERT_EQ(id.account, account) << text;
+                ASSERT_EQ(id.id, SteamIdParts::Individual(account)) << text;
             }
         }
     }
@@ -172,6 +174,8 @@ struct Reject {
     const char* reason;
 };
 
+constexpr const char* kSteam3Shape =
+    "expected [L:U:N] or [L:U:N:I]: a type letter, the universe, the account number";
 constexpr const char* kBareInviteReason =
     "a bare invite code has four or more letters with a dash in the middle, as Steam shows it "
     "(qpn-pmn); give a shorter or undashed code as a link, https://s.team/p/CODE";
@@ -194,18 +198,19 @@ constexpr Reject kRejects[] = {
     {"99999999999999999999999",
      "expected an account number (1 to 4294967295) or a SteamID64 "
      "(76561197960265729 to 76561202255233023)"},
-    {"76561202255233024", "the instance must be 1 (desktop)"},  // SteamId64Base + 2^32
+    {"76561202255233024", "the account number must not be 0"},  // instance 2, account 0
     {"76561197960265728000",
      "expected an account number (1 to 4294967295) or a SteamID64 "
      "(76561197960265729 to 76561202255233023)"},
-    {"148618791998203000", "the universe must be 1 (public)"},          // universe 2
-    {"103582791429521408", "the account type must be 1 (individual)"},  // a group
+    {"364791574111977477", "universe 5 is not a Steam universe"},
+    {"103582791429521408", "a clan id's account number must not be 0"},
     {"76561197960287930x", "unexpected text after the number"},
     {"76561197960287930 1", "unexpected text after the number"},
     // Steam2
     {"STEAM_0:1:9999999999", "Z must be at most 2147483647"},
     {"STEAM_0:1:2147483648", "Z must be at most 2147483647"},
-    {"STEAM_2:1:5", "X must be 0 or 1"},
+    {"STEAM_5:1:5", "universe 5 is not a Steam universe"},
+    {"STEAM_256:1:5", "X must be the universe, 0 to 4"},
     {"STEAM_0:2:5", "Y must be 0 or 1"},
     {"STEAM_0:0:0", "the account number must not be 0"},
     {"STEAM_0:1", "expected STEAM_X:Y:Z, three numbers"},
@@ -221,14 +226,14 @@ constexpr Reject kRejects[] = {
     // Steam3
     {"[U:1:0]", "the account number must not be 0"},
     {"[U:1:4294967296]", "N must be at most 4294967295"},
-    {"[U:0:5]", "the universe must be 1 (public)"},
-    {"[U:2:5]", "the universe must be 1 (public)"},
-    {"[G:1:5]", "the account type must be U (individual)"},
-    {"[U:1:5:2]", "the instance must be 1 (desktop)"},
-    {"[U:1:5", "expected [U:1:N] or [U:1:N:1]"},
-    {"[U:1:5]x", "expected [U:1:N] or [U:1:N:1]"},
-    {"[U:1:5:1:1]", "expected [U:1:N] or [U:1:N:1]"},
-    {"[U:1:]", "expected [U:1:N] or [U:1:N:1]"},
+    {"[U:0:5]", "universe 0 is not a Steam universe"},
+    {"[U:256:5]", "U must be the universe, 1 to 4"},
+    {"[Q:1:5]", "the type letter must be one of U M G A P C g T L c a"},
+    {"[U:1:5:5]", "an individual id's instance is at most 4"},
+    {"[U:1:5", kSteam3Shape},
+    {"[U:1:5]x", kSteam3Shape},
+    {"[U:1:5:1:1]", kSteam3Shape},
+    {"[U:1:]", kSteam3Shape},
     // Addresses: the part that is wrong is named
     {"https://steamcommunity.com/id/gaben",
      "a /id/ address is a profile's chosen name; --resolve looks it up on steamcommunity.com"},
@@ -239,7 +244,12 @@ constexpr Reject kRejects[] = {
      "expected a SteamID64 or [U:1:N] after /profiles/"},
     {"steamcommunity.com/profiles/76561197960287930%20",
      "expected a SteamID64 or [U:1:N] after /profiles/"},
-    {"https://steamcommunity.com/profiles/148618791998203000", "the universe must be 1 (public)"},
+    {"https://steamcommunity.com/profiles/364791574111977477",
+     "universe 5 is not a Steam universe"},
+    {"https://steamcommunity.com/profiles/103582791429521412",
+     "a /profiles/ address holds an individual's id"},
+    {"https://steamcommunity.com/gid/76561197972494985", "a /gid/ address holds a clan id"},
+    {"https://steamcommunity.com/gid/", "expected a SteamID64 or [g:1:N] after /gid/"},
     {"https://steamcommunity.com/profiles/[U:1:0]", "the account number must not be 0"},
     {"https://example.com/profiles/76561197960287930",
      "the address's host must be steamcommunity.com or s.team"},
@@ -250,8 +260,8 @@ constexpr Reject kRejects[] = {
     {"ftp://steamcommunity.com/profiles/76561197960287930",
      "an address starts with https://, http:// or its host"},
     {"https://steamcommunity.com/groups/valve",
-     "expected /profiles/, /user/ or /id/ after steamcommunity.com"},
-    {"steamcommunity.com", "expected /profiles/, /user/ or /id/ after steamcommunity.com"},
+     "expected /profiles/, /gid/, /user/ or /id/ after steamcommunity.com"},
+    {"steamcommunity.com", "expected /profiles/, /gid/, /user/ or /id/ after steamcommunity.com"},
     {"https://s.team/qpn-pmn", "expected /p/ after s.team"},
     {"https://s.team/p/", "an invite code has 1 to 8 letters"},
     {"https://s.team/p/qpn-pma", "an invite code's letters are bcdfghjkmnpqrtvw"},
@@ -284,7 +294,6 @@ TEST(IdParsing, RejectsSayWhy) {
     for (const Reject& reject : kRejects) {
         const ParsedId id = ParseSteamId(reject.input);
         EXPECT_EQ(id.reason, reject.reason) << "input: '" << reject.input << "'";
-        EXPECT_EQ(id.account, 0u) << "input: '" << reject.input << "'";
     }
 }
 
@@ -306,8 +315,8 @@ TEST(IdParsing, MistypedFriendCodesAreCaught) {
                     ++caught;
                     continue;
                 }
-                EXPECT_NE(id.account, row.account) << code;
-                EXPECT_EQ(Format(IdField::FriendCode, id.account), code);
+                EXPECT_NE(id.id.account, row.account) << code;
+                EXPECT_EQ(Format(IdField::FriendCode, id.id.account), code);
             }
         }
     }

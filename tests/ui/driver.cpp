@@ -312,6 +312,10 @@ Program::Program(const std::wstring& exe_path) {
     CloseHandle(info.hThread);
     process_.reset(info.hProcess);
     pid_ = info.dwProcessId;
+    // A new Wine process on a busy machine may take long to start. Its first wait for
+    // input (the message loop of its window or of its error box) is the event that says
+    // it has; the bound is only for a program that never gets there.
+    WaitForInputIdle(process_.get(), kStartBoundMs);
 }
 
 Program::~Program() {

@@ -23,6 +23,7 @@ struct ScreenDc : unique_hdc_window {
 };
 
 inline constexpr DWORD kWaitMs = 8000;  // generous: Wine under Xvfb on a busy machine
+inline constexpr DWORD kStartBoundMs = 60000;
 
 // Polls until `done` holds or `timeout_ms` has passed; true if it held.
 bool WaitUntil(const std::function<bool()>& done, DWORD timeout_ms = kWaitMs);
