@@ -1,6 +1,11 @@
 // PlatformHttpGet over WinHTTP, a system DLL, so vessmark-id.exe stays self-contained.
 // WinHTTP has no time limit for a whole request, so every blocking call is given what is
 // left of it, and the body is read piece by piece until the deadline.
+//
+// winhttp.dll is loaded on the first request, from the system folder only, not imported:
+// it is not one of Windows' known DLLs, so as an import it would be looked for beside the
+// program first on the systems that predate the load configuration's search flags. A run
+// without --resolve never loads it at all.
 
 #include <windows.h>
 #include <winhttp.h>
@@ -10,8 +15,10 @@
 #include <climits>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
+#include "base/dll_search.h"
 #include "base/handles.h"
 #include "idtool/http.h"
 #include "idtool/version.h"
@@ -20,7 +27,63 @@ namespace vessmark {
 
 namespace {
 
-using unique_hinternet = unique_any<HINTERNET, ::WinHttpCloseHandle>;
+struct WinHttpApi {
+    unique_hmodule module;
+    decltype(&::WinHttpOpen) open = nullptr;
+    decltype(&::WinHttpConnect) connect = nullptr;
+    decltype(&::WinHttpOpenRequest) open_request = nullptr;
+    decltype(&::WinHttpSetOption) set_option = nullptr;
+    decltype(&::WinHttpSetTimeouts) set_timeouts = nullptr;
+    decltype(&::WinHttpSendRequest) send_request = nullptr;
+    decltype(&::WinHttpReceiveResponse) receive_response = nullptr;
+    decltype(&::WinHttpQueryHeaders) query_headers = nullptr;
+    decltype(&::WinHttpQueryDataAvailable) query_data_available = nullptr;
+    decltype(&::WinHttpReadData) read_data = nullptr;
+    decltype(&::WinHttpCloseHandle) close_handle = nullptr;
+    DWORD error = 0;  // why it could not be loaded
+};
+
+WinHttpApi LoadWinHttp() {
+    WinHttpApi api;
+    api.module.reset(LoadSystemLibrary(L"winhttp.dll"));
+    if (!api.module) {
+        api.error = GetLastError();
+        return api;
+    }
+    bool found = true;
+    const auto find = [&](auto& function, const char* name) {
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+            reinterpret_cast<void*>(GetProcAddress(api.module.get(), name)));
+        found = found && function != nullptr;
+    };
+    find(api.open, "WinHttpOpen");
+    find(api.connect, "WinHttpConnect");
+    find(api.open_request, "WinHttpOpenRequest");
+    find(api.set_option, "WinHttpSetOption");
+    find(api.set_timeouts, "WinHttpSetTimeouts");
+    find(api.send_request, "WinHttpSendRequest");
+    find(api.receive_response, "WinHttpReceiveResponse");
+    find(api.query_headers, "WinHttpQueryHeaders");
+    find(api.query_data_available, "WinHttpQueryDataAvailable");
+    find(api.read_data, "WinHttpReadData");
+    find(api.close_handle, "WinHttpCloseHandle");
+    if (!found) {
+        api.error = ERROR_PROC_NOT_FOUND;
+        api.module.reset();
+    }
+    return api;
+}
+
+const WinHttpApi& Api() {
+    static const WinHttpApi api = LoadWinHttp();
+    return api;
+}
+
+void CloseInternetHandle(HINTERNET handle) {
+    Api().close_handle(handle);
+}
+
+using unique_hinternet = unique_any<HINTERNET, CloseInternetHandle>;
 
 using Clock = std::chrono::steady_clock;
 
@@ -105,8 +168,7 @@ std::string SystemReason(DWORD code) {
     std::array<wchar_t, 512> text{};
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        GetModuleHandleW(L"winhttp.dll"), code, 0, text.data(), static_cast<DWORD>(text.size()),
-        nullptr);
+        Api().module.get(), code, 0, text.data(), static_cast<DWORD>(text.size()), nullptr);
     std::string reason = NarrowMessage({text.data(), length});
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
                                reason.back() == ' ' || reason.back() == '.')) {
@@ -139,7 +201,7 @@ constexpr DWORD kSecureProtocolTls13 = 0x00002000;
 void PreferModernTls(HINTERNET session) {
     for (DWORD protocols : {DWORD{WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | kSecureProtocolTls13},
                             DWORD{WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2}}) {
-        if (WinHttpSetOption(session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols,
+        if (Api().set_option(session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols,
                              sizeof protocols)) {
             return;
         }
@@ -148,18 +210,18 @@ void PreferModernTls(HINTERNET session) {
 
 bool SetTimeouts(HINTERNET request, int ms) {
     DWORD value = static_cast<DWORD>(ms);
-    return WinHttpSetTimeouts(request, ms, ms, ms, ms) &&
-           WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &value, sizeof value);
+    return Api().set_timeouts(request, ms, ms, ms, ms) &&
+           Api().set_option(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &value, sizeof value);
 }
 
 std::string QueryLocation(HINTERNET request) {
     DWORD bytes = 0;
-    WinHttpQueryHeaders(request, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX,
+    Api().query_headers(request, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX,
                         WINHTTP_NO_OUTPUT_BUFFER, &bytes, WINHTTP_NO_HEADER_INDEX);
     // An address longer than any the caller would follow is not read.
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || bytes > 16384) return {};
     std::wstring location(bytes / sizeof(wchar_t) + 1, L'\0');
-    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX,
+    if (!Api().query_headers(request, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX,
                              location.data(), &bytes, WINHTTP_NO_HEADER_INDEX)) {
         return {};
     }
@@ -174,6 +236,13 @@ std::string QueryLocation(HINTERNET request) {
 
 HttpResponse PlatformHttpGet(const HttpRequest& request) {
     using Outcome = HttpResponse::Outcome;
+    if (!Api().module) {
+        HttpResponse missing;
+        missing.outcome = Outcome::cannot_connect;
+        missing.reason = "winhttp.dll could not be loaded from the system folder (error " +
+                         std::to_string(Api().error) + ")";
+        return missing;
+    }
     const auto deadline = Clock::now() + request.timeout;
 
     const std::optional<UrlParts> parts = SplitUrl(request.url);
@@ -192,37 +261,37 @@ HttpResponse PlatformHttpGet(const HttpRequest& request) {
     const std::wstring path = WidenAscii(parts->path);
 
     const std::string agent = "vessmark-id/" + std::string(kIdToolVersion);
-    const unique_hinternet session(WinHttpOpen(WidenAscii(agent).c_str(),
-                                               request.local_test_server
-                                                   ? WINHTTP_ACCESS_TYPE_NO_PROXY
-                                                   : WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
-                                               WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+    const unique_hinternet session(Api().open(WidenAscii(agent).c_str(),
+                                              request.local_test_server
+                                                  ? WINHTTP_ACCESS_TYPE_NO_PROXY
+                                                  : WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                                              WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
     if (!session) return Failure(Outcome::cannot_connect, GetLastError(), deadline);
     if (!request.local_test_server) PreferModernTls(session.get());
 
-    const unique_hinternet connection(WinHttpConnect(session.get(), host.c_str(), parts->port, 0));
+    const unique_hinternet connection(Api().connect(session.get(), host.c_str(), parts->port, 0));
     if (!connection) return Failure(Outcome::cannot_connect, GetLastError(), deadline);
-    const unique_hinternet handle(WinHttpOpenRequest(
+    const unique_hinternet handle(Api().open_request(
         connection.get(), L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
         WINHTTP_DEFAULT_ACCEPT_TYPES, request.local_test_server ? 0 : WINHTTP_FLAG_SECURE));
     if (!handle) return Failure(Outcome::cannot_connect, GetLastError(), deadline);
     DWORD no_redirects = WINHTTP_DISABLE_REDIRECTS;
-    WinHttpSetOption(handle.get(), WINHTTP_OPTION_DISABLE_FEATURE, &no_redirects,
+    Api().set_option(handle.get(), WINHTTP_OPTION_DISABLE_FEATURE, &no_redirects,
                      sizeof no_redirects);
 
     if (!SetTimeouts(handle.get(), std::max(MillisecondsLeft(deadline), 1))) {
         return Failure(Outcome::failed, GetLastError(), deadline);
     }
-    if (!WinHttpSendRequest(handle.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA,
+    if (!Api().send_request(handle.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA,
                             0, 0, 0)) {
         return Failure(Outcome::cannot_connect, GetLastError(), deadline);
     }
-    if (!WinHttpReceiveResponse(handle.get(), nullptr)) {
+    if (!Api().receive_response(handle.get(), nullptr)) {
         return Failure(Outcome::failed, GetLastError(), deadline);
     }
     DWORD status = 0;
     DWORD status_size = sizeof status;
-    if (!WinHttpQueryHeaders(handle.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+    if (!Api().query_headers(handle.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                              WINHTTP_HEADER_NAME_BY_INDEX, &status, &status_size,
                              WINHTTP_NO_HEADER_INDEX)) {
         return Failure(Outcome::failed, GetLastError(), deadline);
@@ -238,13 +307,13 @@ HttpResponse PlatformHttpGet(const HttpRequest& request) {
         if (!SetTimeouts(handle.get(), left))
             return Failure(Outcome::failed, GetLastError(), deadline);
         DWORD available = 0;
-        if (!WinHttpQueryDataAvailable(handle.get(), &available)) {
+        if (!Api().query_data_available(handle.get(), &available)) {
             return Failure(Outcome::failed, GetLastError(), deadline);
         }
         if (available == 0) break;
         DWORD read = 0;
         const DWORD wanted_bytes = std::min<DWORD>(available, static_cast<DWORD>(chunk.size()));
-        if (!WinHttpReadData(handle.get(), chunk.data(), wanted_bytes, &read)) {
+        if (!Api().read_data(handle.get(), chunk.data(), wanted_bytes, &read)) {
             return Failure(Outcome::failed, GetLastError(), deadline);
         }
         if (read > request.max_body - response.body.size()) {

@@ -24,9 +24,8 @@ import time
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 PEER = [str(ROOT / "scripts" / "peer"), "node", str(ROOT / "bench" / "peer" / "convert.js")]
 
-# Steam3 for every kind needs the converter to read every kind; until it does, the
-# Steam3 run uses individual ids only, like the GUID run.
-STEAM3_EVERY_KIND = False
+# The Steam3 run takes ids of every kind (False: individuals only, like the GUID run).
+STEAM3_EVERY_KIND = True
 
 INDIVIDUAL_HIGH = 0x01100001 << 32
 # (type, instances) of every valid kind, for the Steam3 input.
