@@ -1,7 +1,5 @@
 #include "activeuser/activeuser.h"
 
-#include "identity/errors.h"
-
 namespace vessmark {
 
 AccountNumber ReadActiveUser(const RegistryAccessorFactory& make_accessor) {

@@ -8,9 +8,16 @@
 #include <memory>
 #include <string_view>
 
+#include "base/exception.h"
 #include "identity/identity.h"
 
 namespace vessmark {
+
+// The registry could not give the value the program asked for.
+class ERegistryException : public Exception {
+  public:
+    using Exception::Exception;
+};
 
 // Registry value types the lookup tells apart (the Win32 REG_* numbers).
 inline constexpr std::uint32_t kRegNone = 0;

@@ -4,8 +4,8 @@
 
 #include "activeuser/files.h"
 #include "activeuser/keyvalues.h"
-#include "winui/handles.h"
-#include "winui/wide.h"
+#include "base/handles.h"
+#include "base/wide.h"
 
 namespace vessmark {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "identity/errors.h"
+#include "base/exception.h"
 
 namespace vessmark {
 

@@ -4,12 +4,18 @@
 
 namespace vessmark {
 
+// The lookup names these Win32 numbers without <windows.h>; here they must agree.
+static_assert(kRegNone == REG_NONE && kRegSz == REG_SZ && kRegBinary == REG_BINARY);
+static_assert(kRegDword == REG_DWORD && kRegDwordBigEndian == REG_DWORD_BIG_ENDIAN);
+static_assert(kRegQword == REG_QWORD);
+static_assert(kKeyQueryValue == KEY_QUERY_VALUE && kKeyWow64_64Key == KEY_WOW64_64KEY);
+
 bool Win32RegistryAccessor::OpenKey(std::wstring_view path, std::uint32_t access) {
     const std::wstring terminated(path);
-    HKEY key = nullptr;
     // RegOpenKeyExW never creates a key; a missing one is simply not opened.
-    const LSTATUS status = RegOpenKeyExW(HKEY_CURRENT_USER, terminated.c_str(), 0, access, &key);
-    key_.reset(status == ERROR_SUCCESS ? key : nullptr);
+    const LSTATUS status =
+        RegOpenKeyExW(HKEY_CURRENT_USER, terminated.c_str(), 0, access, key_.put());
+    if (status != ERROR_SUCCESS) key_.reset();
     return static_cast<bool>(key_);
 }
 

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "activeuser/activeuser.h"
-#include "winui/handles.h"
+#include "base/handles.h"
 
 namespace vessmark {
 

@@ -5,19 +5,18 @@
 
 #include "activeuser/activeuser.h"
 #include "activeuser/steamfiles.h"
-#include "winui/handles.h"
-#include "winui/wide.h"
+#include "base/handles.h"
+#include "base/wide.h"
 
 namespace vessmark {
 
 std::string SteamDirFromRegistry() {
     constexpr std::string_view kWhere = "HKCU\\SOFTWARE\\Valve\\Steam";
-    HKEY opened = nullptr;
+    unique_hkey key;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Valve\\Steam", 0, kActiveUserAccess,
-                      &opened) != ERROR_SUCCESS) {
+                      key.put()) != ERROR_SUCCESS) {
         ThrowSteamFileError(kWhere, 0, "not in the registry: Steam is not installed for this user");
     }
-    const unique_hkey key(opened);
     // The longest path Windows takes, and the terminator RegGetValueW always writes.
     std::wstring path(32768, L'\0');
     DWORD size = static_cast<DWORD>(path.size() * sizeof(wchar_t));

@@ -11,13 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "winui/handles.h"
+#include "base/handles.h"
 
 namespace {
 
 using vessmark::unique_hbrush;
+using vessmark::unique_hdc_window;
 using vessmark::unique_hfont;
 using vessmark::unique_hicon;
+using vessmark::unique_select_object;
 
 // The arguments, each in double quotes, split here: CommandLineToArgvW would load the
 // shell, which the program does not load at start-up either.
@@ -40,22 +42,6 @@ unique_hicon MainIcon(HINSTANCE instance, int size) {
     return unique_hicon(static_cast<HICON>(
         LoadImageW(instance, L"MAINICON", IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
 }
-
-// A window's device context, released when it goes.
-class window_dc {
-  public:
-    explicit window_dc(HWND window) : window_(window), dc_(GetDC(window)) {}
-    ~window_dc() {
-        if (dc_) ReleaseDC(window_, dc_);
-    }
-    window_dc(const window_dc&) = delete;
-    window_dc& operator=(const window_dc&) = delete;
-    HDC get() const { return dc_; }
-
-  private:
-    HWND window_;
-    HDC dc_;
-};
 
 struct Field {
     const wchar_t* caption;
@@ -212,12 +198,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     SendMessageW(tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
     const std::wstring caption = L"Профиль: " + argv[5];
     SetWindowTextW(g.label, caption.c_str());
-    if (const window_dc dc(g.label); dc.get()) {
-        const HGDIOBJ old = SelectObject(dc.get(), g.bold_font.get());
+    if (const unique_hdc_window dc(g.label); dc) {
         RECT r{};
-        DrawTextW(dc.get(), caption.c_str(), static_cast<int>(caption.size()), &r,
-                  DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_LEFT);
-        SelectObject(dc.get(), old);
+        {
+            const unique_select_object font(dc.get(), g.bold_font.get());
+            DrawTextW(dc.get(), caption.c_str(), static_cast<int>(caption.size()), &r,
+                      DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_LEFT);
+        }
         SetWindowPos(g.label, nullptr, 0, 0, r.right, r.bottom,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "identity/identity.h"
-#include "winui/handles.h"
+#include "base/handles.h"
 
 namespace {
 
@@ -205,13 +205,12 @@ std::wstring Quoted(const wchar_t* text) {
 class AccountInRegistry {
   public:
     AccountInRegistry() {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, kActiveProcessKey, 0, KEY_QUERY_VALUE, &key) ==
+        unique_hkey key;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kActiveProcessKey, 0, KEY_QUERY_VALUE, key.put()) ==
             ERROR_SUCCESS) {
             key_existed_ = true;
-            const unique_hkey owned(key);
             DWORD size = sizeof(old_);
-            had_value_ = RegQueryValueExW(key, L"ActiveUser", nullptr, &type_,
+            had_value_ = RegQueryValueExW(key.get(), L"ActiveUser", nullptr, &type_,
                                           reinterpret_cast<BYTE*>(&old_), &size) == ERROR_SUCCESS &&
                          type_ == REG_DWORD;
         }

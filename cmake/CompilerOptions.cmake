@@ -33,3 +33,41 @@ if(VESSMARK_SANITIZE)
                         -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 endif()
+
+# A program whose entry is wWinMain or wmain: MinGW-w64 needs -municode to pick it, MSVC
+# picks it by itself.
+function(vessmark_wide_entry target)
+    if(MINGW)
+        target_link_options(${target} PRIVATE -municode)
+    endif()
+endfunction()
+
+# Small images, where the toolchain can: every function in its own section so that the
+# linker drops what is unused, and release builds stripped. vessmark_small_code for the
+# libraries an executable is built from, vessmark_small_executable for the executable.
+include(CheckCXXCompilerFlag)
+include(CheckLinkerFlag)
+check_cxx_compiler_flag(-ffunction-sections VESSMARK_HAVE_FUNCTION_SECTIONS)
+check_linker_flag(CXX -Wl,--gc-sections VESSMARK_HAVE_GC_SECTIONS)
+
+function(vessmark_small_code)
+    if(VESSMARK_HAVE_FUNCTION_SECTIONS AND VESSMARK_HAVE_GC_SECTIONS)
+        foreach(target ${ARGN})
+            target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
+        endforeach()
+    endif()
+endfunction()
+
+function(vessmark_small_executable target)
+    vessmark_small_code(${target})
+    if(VESSMARK_HAVE_FUNCTION_SECTIONS AND VESSMARK_HAVE_GC_SECTIONS)
+        target_link_options(${target} PRIVATE -Wl,--gc-sections)
+    endif()
+    if(NOT MSVC)
+        target_link_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
+    endif()
+endfunction()
+
+# OpenSSL 3 deprecates MD5(), still its fastest path for one message; the benchmark and
+# the fuzz target compare against it on purpose.
+set(VESSMARK_ALLOW_DEPRECATED $<IF:$<CXX_COMPILER_ID:MSVC>,/wd4996,-Wno-deprecated-declarations>)

@@ -15,7 +15,6 @@
 #include <string>
 #include <string_view>
 
-#include "identity/errors.h"
 #include "identity/identity.h"
 #include "identity/md5.h"
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "identity/errors.h"
-#include "window/layout.h"
+#include "base/exception.h"
+#include "winui/layout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "identity/errors.h"
+#include "base/exception.h"
 #include "idtool/steamid.h"
 #include "idtool/version.h"
 
@@ -48,11 +48,11 @@ Exit status: 0 when every id was converted, 1 when any was rejected,
 2 for a usage error.
 )";
 
-enum class OutputFormat { table, json, field };
+enum class OutputFormat { Table, Json, Field };
 
 struct Options {
-    OutputFormat format = OutputFormat::table;
-    IdField field = IdField::guid;
+    OutputFormat format = OutputFormat::Table;
+    IdField field = IdField::Guid;
     FormatOptions format_options;
     bool active = false;
     bool help = false;
@@ -68,16 +68,16 @@ struct TableRow {
 
 // The window's four fields under its captions first, then the other forms.
 constexpr std::array<TableRow, 10> kTable{{
-    {"UIDx32", IdField::account, {}},
-    {"UIDx64", IdField::id64, {}},
-    {"GUID:", IdField::guid, {}},
-    {"Steam ID:", IdField::steamid, {}},
-    {"Profile:", IdField::profile, {}},
-    {"Steam2:", IdField::steam2, {}},
-    {"Steam3:", IdField::steam3, {}},
-    {"Invite code:", IdField::invite, {}},
-    {"Invite link:", IdField::invite, kInviteLinkPrefix},
-    {"Friend code:", IdField::friend_code, {}},
+    {"UIDx32", IdField::Account, {}},
+    {"UIDx64", IdField::Id64, {}},
+    {"GUID:", IdField::Guid, {}},
+    {"Steam ID:", IdField::SteamId, {}},
+    {"Profile:", IdField::Profile, {}},
+    {"Steam2:", IdField::Steam2, {}},
+    {"Steam3:", IdField::Steam3, {}},
+    {"Invite code:", IdField::Invite, {}},
+    {"Invite link:", IdField::Invite, kInviteLinkPrefix},
+    {"Friend code:", IdField::FriendCode, {}},
 }};
 
 constexpr std::size_t kCaptionWidth =
@@ -103,7 +103,7 @@ void AppendJson(std::string& out, AccountNumber account, const FormatOptions& op
         out.push_back(separator);
         separator = ',';
         out.append("\"").append(entry.name).append("\":");
-        const bool quoted = entry.field != IdField::account;
+        const bool quoted = entry.field != IdField::Account;
         if (quoted) out.push_back('"');
         AppendField(out, entry.field, account, options);
         if (quoted) out.push_back('"');
@@ -113,7 +113,7 @@ void AppendJson(std::string& out, AccountNumber account, const FormatOptions& op
 
 // One id on one line (for JSON and single fields), without the line end.
 void AppendLine(std::string& out, AccountNumber account, const Options& options) {
-    if (options.format == OutputFormat::field) {
+    if (options.format == OutputFormat::Field) {
         AppendField(out, options.field, account, options.format_options);
     } else {
         AppendJson(out, account, options.format_options);
@@ -187,8 +187,8 @@ std::string ParseArguments(std::span<const std::string_view> args, Options& opti
     }
     if (json && field) return "--json and --field cannot be combined";
     if (options.active && !options.ids.empty()) return "--active takes no ids";
-    if (json) options.format = OutputFormat::json;
-    if (field) options.format = OutputFormat::field;
+    if (json) options.format = OutputFormat::Json;
+    if (field) options.format = OutputFormat::Field;
     return {};
 }
 
@@ -271,10 +271,10 @@ int ConvertArguments(const Options& options, const IdToolIo& io) {
             ReportRejected(message, 0, arg, id.reason);
             io.write_error(message);
             // Single-line formats keep one line per id, as for standard input.
-            if (options.format != OutputFormat::table) out.push_back('\n');
+            if (options.format != OutputFormat::Table) out.push_back('\n');
             continue;
         }
-        if (options.format == OutputFormat::table) {
+        if (options.format == OutputFormat::Table) {
             if (!first_table) out.push_back('\n');
             first_table = false;
             AppendTable(out, id.account, options.format_options);
@@ -307,7 +307,7 @@ int ConvertActiveUser(const Options& options, const IdToolIo& io) {
         return kExitRejected;
     }
     std::string out;
-    if (options.format == OutputFormat::table) {
+    if (options.format == OutputFormat::Table) {
         AppendTable(out, account, options.format_options);
     } else {
         AppendLine(out, account, options);
@@ -338,7 +338,7 @@ int RunIdTool(std::span<const std::string_view> args, const IdToolIo& io) {
     if (options.active) return ConvertActiveUser(options, io);
     if (!options.ids.empty()) return ConvertArguments(options, io);
     // A table per line would break the one-line-per-input rule, so a batch is JSON.
-    if (options.format == OutputFormat::table) options.format = OutputFormat::json;
+    if (options.format == OutputFormat::Table) options.format = OutputFormat::Json;
     return ConvertInputLines(options, io);
 }
 

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <span>
-
-#include "identity/md5.h"
 
 namespace vessmark {
 
@@ -196,78 +193,15 @@ bool IsInviteText(std::string_view text) {
     return true;
 }
 
-constexpr std::uint64_t ByteSwap(std::uint64_t v) {
-    std::uint64_t r = 0;
-    for (int i = 0; i < 8; ++i) {
-        r = r << 8 | (v & 0xFF);
-        v >>= 8;
-    }
-    return r;
-}
-
-constexpr std::size_t kFriendCodeLength = 10;  // "XXXXX-XXXX"
-
-std::array<char, kFriendCodeLength> FriendCodeOf(AccountNumber account) {
-    const std::array<std::uint8_t, 8> check_input{static_cast<std::uint8_t>(account),
-                                                  static_cast<std::uint8_t>(account >> 8),
-                                                  static_cast<std::uint8_t>(account >> 16),
-                                                  static_cast<std::uint8_t>(account >> 24),
-                                                  'O',
-                                                  'G',
-                                                  'S',
-                                                  'C'};
-    const Md5Digest digest = Md5Of(check_input);
-    const std::uint32_t h = static_cast<std::uint32_t>(digest[0]) | digest[1] << 8 |
-                            digest[2] << 16 | static_cast<std::uint32_t>(digest[3]) << 24;
-    const auto id = static_cast<std::uint64_t>(SteamId64Of(account));
-
-    // Each nibble of the account number, low first, is interleaved with one check bit.
-    std::uint64_t r = 0;
-    for (int i = 0; i < 8; ++i) {
-        const std::uint64_t nibble = (id >> (4 * i)) & 0xF;
-        const std::uint64_t bit = (h >> i) & 1;
-        const std::uint64_t t = r << 4 | nibble;
-        r = (r >> 28) << 32 | t;
-        r = (r >> 31) << 32 | (t << 1 | bit);
-    }
-    r = ByteSwap(r);
-
-    // 13 letters of 5 bits; the first four are always 'A' and are not written.
-    std::array<char, kFriendCodeLength> code{};
-    std::size_t at = 0;
-    for (int i = 0; i < 13; ++i) {
-        const char letter = kFriendCodeLetters[r & 31];
-        r >>= 5;
-        if (i < 4) continue;
-        if (i == 9) code[at++] = '-';
-        code[at++] = letter;
-    }
-    return code;
-}
-
 // "XXXXX-XXXX". The code carries 8 check bits, so it is decoded, encoded again and
 // compared: a mistyped code is reported, not turned into some other account.
 ParsedId ParseFriendCode(std::string_view text) {
-    std::array<char, kFriendCodeLength> upper{};
-    std::uint64_t r = 0;
-    int shift = 20;  // past the four leading 'A's, which are zero
-    for (std::size_t i = 0; i < kFriendCodeLength; ++i) {
-        upper[i] = UpperAscii(text[i]);
-        if (i == 5) continue;
-        const std::size_t index = kFriendCodeLetters.find(upper[i]);
-        if (index == std::string_view::npos) return {0, kFriendLetter};
-        r |= static_cast<std::uint64_t>(index) << shift;
-        shift += 5;
-    }
-    r = ByteSwap(r);
-    std::uint64_t account = 0;
-    for (int i = 0; i < 8; ++i) {
-        r >>= 1;
-        account = account << 4 | (r & 0xF);
-        r >>= 4;
-    }
-    if (FriendCodeOf(static_cast<AccountNumber>(account)) != upper) return {0, kFriendCheck};
-    return Account(account);
+    FriendCodeText upper{};
+    for (std::size_t i = 0; i < upper.size(); ++i) upper[i] = UpperAscii(text[i]);
+    const std::optional<AccountNumber> account = AccountInFriendCode(upper);
+    if (!account) return {0, kFriendLetter};
+    if (FriendCodeOf(*account) != upper) return {0, kFriendCheck};
+    return Account(*account);
 }
 
 bool HasFriendCodeShape(std::string_view text) {
@@ -309,21 +243,32 @@ ParsedId ParseAddress(std::string_view rest) {
     return {0, kAddress};
 }
 
-// The two lower-case hex digits of every byte value, so a digest byte is one copy.
-constexpr std::array<char, 512> kHexPairs = [] {
-    constexpr std::string_view kHex = "0123456789abcdef";
-    std::array<char, 512> pairs{};
-    for (std::size_t i = 0; i < 256; ++i) {
-        pairs[2 * i] = kHex[i >> 4];
-        pairs[2 * i + 1] = kHex[i & 0xF];
-    }
-    return pairs;
-}();
+// The forms only this program writes; the window's forms come from the identity core.
+void AppendSteam2(std::string& out, AccountNumber account, int prefix) {
+    out.append("STEAM_");
+    AppendInt64Text(out, prefix);
+    out.push_back(':');
+    AppendSteamIdText(out, SteamId64Of(account));
+}
 
-void AppendDecimal(std::string& out, std::uint64_t value) {
-    std::array<char, 20> text;
-    const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
-    out.append(text.data(), result.ptr);
+void AppendSteam3(std::string& out, AccountNumber account) {
+    out.append("[U:1:");
+    AppendAccountNumberText(out, account);
+    out.push_back(']');
+}
+
+void AppendInviteCode(std::string& out, AccountNumber account) {
+    std::array<char, 8> letters;
+    std::size_t count = 0;
+    do {
+        letters[count++] = kInviteLetters[account & 0xF];
+        account >>= 4;
+    } while (account != 0);
+    const std::size_t dash = count > 3 ? count / 2 : count;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i == dash) out.push_back('-');
+        out.push_back(letters[count - 1 - i]);
+    }
 }
 
 }  // namespace
@@ -361,95 +306,30 @@ std::optional<IdField> IdFieldByName(std::string_view name) {
     return std::nullopt;
 }
 
-void AppendAccountNumber(std::string& out, AccountNumber account) {
-    AppendDecimal(out, account);
-}
-
-void AppendSteamId64(std::string& out, AccountNumber account) {
-    AppendDecimal(out, static_cast<std::uint64_t>(SteamId64Of(account)));
-}
-
-void AppendGuid(std::string& out, AccountNumber account) {
-    // The identity core's GUID input, built in place instead of through decimal text.
-    auto id = static_cast<std::uint64_t>(SteamId64Of(account));
-    std::array<std::uint8_t, 10> input{'B', 'E'};
-    for (std::size_t i = 2; i < input.size(); ++i) {
-        input[i] = static_cast<std::uint8_t>(id & 0xFF);
-        id >>= 8;
-    }
-    const Md5Digest digest = Md5Of(input);
-    std::array<char, 32> hex;
-    for (std::size_t i = 0; i < digest.size(); ++i) {
-        std::memcpy(&hex[2 * i], &kHexPairs[2 * std::size_t{digest[i]}], 2);
-    }
-    out.append(hex.data(), hex.size());
-}
-
-void AppendSteamIdText(std::string& out, AccountNumber account) {
-    AppendDecimal(out, account & 1);
-    out.push_back(':');
-    AppendDecimal(out, account >> 1);
-}
-
-void AppendProfileAddress(std::string& out, AccountNumber account) {
-    out.append("http://").append(SteamCommunityHost).append("/profiles/");
-    AppendSteamId64(out, account);
-    out.push_back('/');
-}
-
-void AppendSteam2(std::string& out, AccountNumber account, int prefix) {
-    out.append("STEAM_");
-    AppendDecimal(out, static_cast<std::uint64_t>(prefix));
-    out.push_back(':');
-    AppendSteamIdText(out, account);
-}
-
-void AppendSteam3(std::string& out, AccountNumber account) {
-    out.append("[U:1:");
-    AppendDecimal(out, account);
-    out.push_back(']');
-}
-
-void AppendInviteCode(std::string& out, AccountNumber account) {
-    std::array<char, 8> letters;
-    std::size_t count = 0;
-    do {
-        letters[count++] = kInviteLetters[account & 0xF];
-        account >>= 4;
-    } while (account != 0);
-    const std::size_t dash = count > 3 ? count / 2 : count;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i == dash) out.push_back('-');
-        out.push_back(letters[count - 1 - i]);
-    }
-}
-
-void AppendFriendCode(std::string& out, AccountNumber account) {
-    const auto code = FriendCodeOf(account);
-    out.append(code.data(), code.size());
-}
-
 void AppendField(std::string& out, IdField field, AccountNumber account,
                  const FormatOptions& options) {
+    const SteamId64 id = SteamId64Of(account);
     switch (field) {
-        case IdField::account:
-            return AppendAccountNumber(out, account);
-        case IdField::id64:
-            return AppendSteamId64(out, account);
-        case IdField::guid:
-            return AppendGuid(out, account);
-        case IdField::steamid:
-            return AppendSteamIdText(out, account);
-        case IdField::profile:
-            return AppendProfileAddress(out, account);
-        case IdField::steam2:
+        case IdField::Account:
+            return AppendAccountNumberText(out, account);
+        case IdField::Id64:
+            return AppendInt64Text(out, id);
+        case IdField::Guid:
+            return AppendGuid(out, id);
+        case IdField::SteamId:
+            return AppendSteamIdText(out, id);
+        case IdField::Profile:
+            return AppendProfileAddress(out, id);
+        case IdField::Steam2:
             return AppendSteam2(out, account, options.steam2_prefix);
-        case IdField::steam3:
+        case IdField::Steam3:
             return AppendSteam3(out, account);
-        case IdField::invite:
+        case IdField::Invite:
             return AppendInviteCode(out, account);
-        case IdField::friend_code:
-            return AppendFriendCode(out, account);
+        case IdField::FriendCode: {
+            const FriendCodeText code = FriendCodeOf(account);
+            return static_cast<void>(out.append(code.data(), code.size()));
+        }
     }
 }
 

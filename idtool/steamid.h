@@ -16,8 +16,6 @@ namespace vessmark {
 
 // The letters of an invite code, one per hex digit 0-f.
 inline constexpr std::string_view kInviteLetters = "bcdfghjkmnpqrtvw";
-// The letters of a friend code, 5 bits each.
-inline constexpr std::string_view kFriendCodeLetters = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
 inline constexpr std::string_view kInviteLinkPrefix = "https://s.team/p/";
 
 // Either an account number (1 or more) or the reason the text is none; reasons are
@@ -34,7 +32,7 @@ ParsedId ParseSteamId(std::string_view text);
 // Drops ASCII white space (space, tab, CR, LF, VT, FF) at both ends.
 std::string_view TrimSpace(std::string_view text);
 
-enum class IdField { account, id64, guid, steamid, profile, steam2, steam3, invite, friend_code };
+enum class IdField { Account, Id64, Guid, SteamId, Profile, Steam2, Steam3, Invite, FriendCode };
 
 struct IdFieldName {
     std::string_view name;
@@ -43,15 +41,15 @@ struct IdFieldName {
 
 // The names --field takes and the JSON keys, in the order JSON lists them.
 inline constexpr std::array<IdFieldName, 9> kIdFieldNames{{
-    {"account", IdField::account},
-    {"id64", IdField::id64},
-    {"guid", IdField::guid},
-    {"steamid", IdField::steamid},
-    {"profile", IdField::profile},
-    {"steam2", IdField::steam2},
-    {"steam3", IdField::steam3},
-    {"invite", IdField::invite},
-    {"friend", IdField::friend_code},
+    {"account", IdField::Account},
+    {"id64", IdField::Id64},
+    {"guid", IdField::Guid},
+    {"steamid", IdField::SteamId},
+    {"profile", IdField::Profile},
+    {"steam2", IdField::Steam2},
+    {"steam3", IdField::Steam3},
+    {"invite", IdField::Invite},
+    {"friend", IdField::FriendCode},
 }};
 
 std::optional<IdField> IdFieldByName(std::string_view name);
@@ -61,17 +59,8 @@ struct FormatOptions {
     int steam2_prefix = 0;
 };
 
-// Each writer appends one form of the account's id to out.
-void AppendAccountNumber(std::string& out, AccountNumber account);
-void AppendSteamId64(std::string& out, AccountNumber account);
-void AppendGuid(std::string& out, AccountNumber account);
-void AppendSteamIdText(std::string& out, AccountNumber account);
-void AppendProfileAddress(std::string& out, AccountNumber account);
-void AppendSteam2(std::string& out, AccountNumber account, int prefix);
-void AppendSteam3(std::string& out, AccountNumber account);
-void AppendInviteCode(std::string& out, AccountNumber account);
-void AppendFriendCode(std::string& out, AccountNumber account);
-
+// Appends one form of the account's id to out. The forms the window shows are written
+// by the identity core's writers, so both programs write them the same way.
 void AppendField(std::string& out, IdField field, AccountNumber account,
                  const FormatOptions& options);
 

@@ -28,7 +28,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     try {
         form = std::make_unique<TForm_Main>();
     } catch (...) {
-        // Only a broken build gets here (a missing or bad layout): say why and stop.
+        // The window could not be made: a missing or bad layout resource, or the system
+        // refused a window, font or brush. A failed first refresh does not get here; the
+        // window shows its error box and opens all the same. Say why and stop.
         Application.HandleException();
         return 1;
     }

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "activeuser/activeuser.h"
-#include "identity/errors.h"
 
 namespace vessmark {
 namespace {
@@ -27,6 +26,7 @@ struct FakeRegistry {
     std::vector<std::uint32_t> access_masks;
     std::vector<std::wstring> opened_paths;
     std::vector<std::wstring> queried_values;
+    int unzeroed_buffers = 0;  // buffers handed over with a non-zero byte in them
 };
 
 class FakeAccessor final : public RegistryAccessor {
@@ -49,10 +49,14 @@ class FakeAccessor final : public RegistryAccessor {
     }
 
     // Behaves as RegQueryValueExW does: a value larger than the buffer is an error and
-    // leaves the buffer alone; a smaller one fills only its own bytes.
+    // leaves the buffer alone; a smaller one fills only its own bytes. So the lookup must
+    // hand over a zeroed buffer, whatever the compiler left on the stack.
     bool QueryValue(std::wstring_view name, std::array<std::uint8_t, 4>& buffer,
                     std::uint32_t& type) override {
         registry_.queried_values.emplace_back(name);
+        if (std::any_of(buffer.begin(), buffer.end(), [](std::uint8_t b) { return b != 0; })) {
+            ++registry_.unzeroed_buffers;
+        }
         if (!open_ || !registry_.type || name != L"ActiveUser") return false;
         if (registry_.data.size() > buffer.size()) return false;
         std::copy(registry_.data.begin(), registry_.data.end(), buffer.begin());
@@ -69,6 +73,15 @@ std::vector<std::uint8_t> Le32(std::uint32_t v) {
     return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
             static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
 }
+
+// Fills the stack below the caller with non-zero bytes, where the lookup's frame will
+// then lie, so a buffer the lookup forgot to zero is not zero by luck. Called through a
+// volatile pointer so that no compiler inlines it away.
+void SoilTheStack() {
+    volatile std::uint8_t junk[8192];
+    for (volatile std::uint8_t& byte : junk) byte = 0xA5;
+}
+void (*volatile soil_the_stack)() = &SoilTheStack;
 
 struct LookupCase {
     const char* name;
@@ -122,6 +135,7 @@ TEST(ActiveUser, EachKindOfValue) {
         const RegistryAccessorFactory factory = [&registry] {
             return std::make_unique<FakeAccessor>(registry);
         };
+        soil_the_stack();
         if (c.account) {
             EXPECT_EQ(ReadActiveUser(factory), *c.account);
         } else {
@@ -139,6 +153,7 @@ TEST(ActiveUser, EachKindOfValue) {
         EXPECT_EQ(registry.opened_paths[0], L"SOFTWARE\\Valve\\Steam\\ActiveProcess");
         ASSERT_EQ(registry.queried_values.size(), 1u);
         EXPECT_EQ(registry.queried_values[0], L"ActiveUser");
+        EXPECT_EQ(registry.unzeroed_buffers, 0);
     }
 }
 

@@ -7,7 +7,6 @@
 #include <limits>
 #include <string>
 
-#include "identity/errors.h"
 #include "identity/identity.h"
 
 namespace vessmark {

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "identity/errors.h"
-#include "window/layout.h"
+#include "base/exception.h"
+#include "winui/layout.h"
 
 namespace vessmark {
 namespace {
@@ -20,8 +20,8 @@ std::string ShippedLayout() {
     return text.str();
 }
 
-constexpr TLayoutColor kBtnFace{true, kSysColorBtnFace};
-constexpr TLayoutColor kBlue{false, 0xFF0000};
+constexpr LayoutColor kBtnFace{true, kSysColorBtnFace};
+constexpr LayoutColor kBlue{false, 0xFF0000};
 
 TEST(ShippedLayout, IsTheDesignedWindow) {
     const std::string text = ShippedLayout();
@@ -35,20 +35,20 @@ TEST(ShippedLayout, IsTheDesignedWindow) {
     EXPECT_EQ(form.client_height, 222);
     EXPECT_EQ(form.pixels_per_inch, 96);
     EXPECT_EQ(form.text_height, 13);
-    EXPECT_EQ(form.border, TBorderStyle::ToolWindow);
+    EXPECT_EQ(form.border, BorderStyle::ToolWindow);
     EXPECT_TRUE(form.stay_on_top);
-    EXPECT_EQ(form.position, TPosition::DesktopCenter);
+    EXPECT_EQ(form.position, FormPosition::DesktopCenter);
     EXPECT_EQ(form.color, kBtnFace);
     EXPECT_TRUE(form.double_buffered);
     EXPECT_EQ(
         form.font,
-        (TFontSpec{"Tahoma", -11, {true, kSysColorWindowText}, false, false, kDefaultCharset}));
+        (FontSpec{"Tahoma", -11, {true, kSysColorWindowText}, false, false, kDefaultCharset}));
     EXPECT_EQ(form.on_create, "FormCreate");
 
     struct Row {
         std::string name;
-        TControlKind kind;
-        TLayoutRect bounds;
+        ControlKind kind;
+        LayoutRect bounds;
         std::string caption;
         int caption_width;
         std::optional<int> tab_order;
@@ -56,36 +56,36 @@ TEST(ShippedLayout, IsTheDesignedWindow) {
     };
     const Row rows[] = {
         {"Label_Steam_ID",
-         TControlKind::Label,
+         ControlKind::Label,
          {8, 173, 57, 13},
          "Профиль: ",
          0,
          {},
          "Label_Steam_IDClick"},
         {"LE_UIDx32",
-         TControlKind::LabeledEdit,
+         ControlKind::LabeledEdit,
          {8, 24, 402, 21},
          "UIDx32",
          36,
          0,
          "LE_UIDx32Click"},
         {"LE_UIDx64",
-         TControlKind::LabeledEdit,
+         ControlKind::LabeledEdit,
          {8, 67, 402, 21},
          "UIDx64",
          36,
          1,
          "LE_UIDx32Click"},
-        {"LE_GUID", TControlKind::LabeledEdit, {8, 106, 402, 21}, "GUID:", 29, 2, "LE_UIDx32Click"},
+        {"LE_GUID", ControlKind::LabeledEdit, {8, 106, 402, 21}, "GUID:", 29, 2, "LE_UIDx32Click"},
         {"LE_Steam_ID",
-         TControlKind::LabeledEdit,
+         ControlKind::LabeledEdit,
          {8, 146, 402, 21},
          "Steam ID:",
          48,
          3,
          "LE_UIDx32Click"},
         {"Button_Update",
-         TControlKind::Button,
+         ControlKind::Button,
          {8, 192, 402, 25},
          "Обновить",
          0,
@@ -103,7 +103,7 @@ TEST(ShippedLayout, IsTheDesignedWindow) {
         EXPECT_EQ(c.caption, row.caption);
         EXPECT_EQ(c.tab_order, row.tab_order);
         EXPECT_EQ(c.on_click, row.on_click);
-        if (c.kind == TControlKind::LabeledEdit) {
+        if (c.kind == ControlKind::LabeledEdit) {
             EXPECT_EQ(c.caption_width, row.caption_width);
             EXPECT_EQ(c.caption_height, 13);
             EXPECT_EQ(c.text, "");
@@ -115,9 +115,9 @@ TEST(ShippedLayout, IsTheDesignedWindow) {
     const ControlLayout& link = form.controls[0];
     EXPECT_FALSE(link.visible) << "the link is hidden at start";
     EXPECT_TRUE(link.show_hint);
-    EXPECT_EQ(link.cursor, TCursor::HandPoint);
+    EXPECT_EQ(link.cursor, CursorKind::HandPoint);
     ASSERT_TRUE(link.font.has_value());
-    EXPECT_EQ(*link.font, (TFontSpec{"Tahoma", -11, kBlue, true, false, kDefaultCharset}));
+    EXPECT_EQ(*link.font, (FontSpec{"Tahoma", -11, kBlue, true, false, kDefaultCharset}));
     EXPECT_EQ(link.color, kBtnFace);
     EXPECT_EQ(link.on_mouse_move, "Label_Steam_IDMouseMove");
     EXPECT_EQ(link.on_mouse_leave, "Label_Steam_IDMouseLeave");
@@ -139,14 +139,14 @@ TEST(LayoutFormat, CommentsBlankLinesCrLfEscapesAndDefaults) {
         "caption_size = 5, 6");
     EXPECT_EQ(form.caption, "say \"hi\" \\ bye");
     EXPECT_EQ(form.client_width, 10);
-    EXPECT_EQ(form.font.color, (TLayoutColor{false, 0x302010}));
-    EXPECT_EQ(form.position, TPosition::Designed);
+    EXPECT_EQ(form.font.color, (LayoutColor{false, 0x302010}));
+    EXPECT_EQ(form.position, FormPosition::Designed);
     ASSERT_EQ(form.controls.size(), 2u);
     // A control's own font starts from the form's and changes only what it names.
     ASSERT_TRUE(form.controls[0].font.has_value());
     EXPECT_EQ(form.controls[0].font->color, form.font.color);
     EXPECT_TRUE(form.controls[0].font->bold && form.controls[0].font->underline);
-    EXPECT_EQ(form.controls[0].bounds, (TLayoutRect{-5, 0, 1, 2}));
+    EXPECT_EQ(form.controls[0].bounds, (LayoutRect{-5, 0, 1, 2}));
     EXPECT_FALSE(form.controls[1].font.has_value());
     EXPECT_FALSE(form.controls[1].tab_order.has_value());
     EXPECT_TRUE(form.controls[1].visible);

@@ -1,15 +1,21 @@
-// The project's MD5 against OpenSSL's on random messages of random length.
+// The project's MD5 against OpenSSL's on random messages of random length, where the
+// build found OpenSSL; elsewhere the test says it was skipped and why.
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <random>
 #include <vector>
 
 #include "identity/md5.h"
 
+#if VESSMARK_HAVE_OPENSSL
+#include <openssl/evp.h>
+#endif
+
 namespace vessmark {
 namespace {
+
+#if VESSMARK_HAVE_OPENSSL
 
 Md5Digest OpenSslMd5(const std::vector<std::uint8_t>& data) {
     Md5Digest digest{};
@@ -30,6 +36,15 @@ TEST(Md5, MatchesOpenSslOnRandomMessages) {
         ASSERT_EQ(Md5Of(data), OpenSslMd5(data)) << "length " << length << ", round " << round;
     }
 }
+
+#else
+
+TEST(Md5, MatchesOpenSslOnRandomMessages) {
+    GTEST_SKIP() << "OpenSSL's libcrypto was not found when this build was configured: "
+                    "MD5 is checked against the known digests only";
+}
+
+#endif
 
 }  // namespace
 }  // namespace vessmark

@@ -39,11 +39,35 @@ TEST(Md5, ZeroAndHighBytesAreData) {
     EXPECT_NE(Md5HexLower(std::string(1, '\0')), Md5HexLower(""));
 }
 
+std::vector<std::uint8_t> PatternOfLength(std::size_t length) {
+    std::vector<std::uint8_t> data(length);
+    for (std::size_t i = 0; i < length; ++i) data[i] = static_cast<std::uint8_t>(i * 131 + 7);
+    return data;
+}
+
+TEST(Md5, PaddingAtTheBlockEdges) {
+    // Byte i is (i * 131 + 7) mod 256. Digests from Python's hashlib.md5: a message of up
+    // to 55 bytes takes its padding and length in its own block; from 56 on, one more.
+    const struct {
+        std::size_t length;
+        const char* digest;
+    } cases[] = {
+        {55, "852e13533f66e414bbbbb3348de4f81f"},  {56, "98e8cb3457434649644b5fe9f4e5e4fa"},
+        {57, "d04618e1f7181650056a79ed93eaef2a"},  {63, "c9803ddca3b148d91d5f214be64197d4"},
+        {64, "bc00c8534af1e5aef0ede584d8ad5bc3"},  {65, "4e114d3e0baf5ace365e0552a3273291"},
+        {119, "e0c0cb3cbc027ba4d5a6c983754f2dc1"}, {120, "3d7a96a57e721a4e2c2cbe55937e10e2"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::uint8_t> data = PatternOfLength(c.length);
+        const std::string message(data.begin(), data.end());
+        EXPECT_EQ(Md5HexLower(message), c.digest) << "length " << c.length;
+    }
+}
+
 TEST(Md5, PiecesGiveTheSameDigestAsTheWhole) {
     // Lengths around the 56-byte padding boundary and the 64-byte block.
     for (const std::size_t length : {55u, 56u, 57u, 63u, 64u, 65u, 119u, 120u, 128u, 1000u}) {
-        std::vector<std::uint8_t> data(length);
-        for (std::size_t i = 0; i < length; ++i) data[i] = static_cast<std::uint8_t>(i * 131 + 7);
+        const std::vector<std::uint8_t> data = PatternOfLength(length);
         const Md5Digest whole = Md5Of(data);
         for (const std::size_t piece : {1u, 3u, 63u, 64u, 65u}) {
             Md5 md5;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "identity/errors.h"
+#include "activeuser/activeuser.h"
 #include "window/refresh.h"
 
 namespace vessmark {
@@ -19,7 +19,7 @@ struct RecordingView final : TIdentityView {
     bool link_visible = false;
     std::vector<std::string> writes;  // in order, e.g. "UIDx64=..."
 
-    void SetFieldText(TIdentityField field, std::string_view text) override {
+    void SetFieldText(IdentityField field, std::string_view text) override {
         static constexpr const char* kNames[] = {"UIDx32", "UIDx64", "GUID", "Steam_ID"};
         fields[static_cast<int>(field)] = text;
         writes.push_back(std::string(kNames[static_cast<int>(field)]) + "=" + std::string(text));

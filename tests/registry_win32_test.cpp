@@ -12,7 +12,6 @@
 
 #include "activeuser/activeuser.h"
 #include "activeuser/registry_win32.h"
-#include "identity/errors.h"
 
 namespace vessmark {
 namespace {
@@ -28,11 +27,11 @@ class RealRegistry : public ::testing::Test {
     static void RemoveKey() { RegDeleteTreeW(HKEY_CURRENT_USER, kSteamKey); }
 
     static unique_hkey CreateKey() {
-        HKEY key = nullptr;
+        unique_hkey key;
         EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                  &key, nullptr),
+                                  key.put(), nullptr),
                   ERROR_SUCCESS);
-        return unique_hkey(key);
+        return key;
     }
 
     static void SetValue(DWORD type, const std::vector<BYTE>& data) {
@@ -93,9 +92,8 @@ TEST_F(RealRegistry, Failures) {
 
 TEST_F(RealRegistry, NeverCreatesTheKey) {
     Failure();
-    HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
-    unique_hkey owned(key);
+    unique_hkey key;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, key.put()), ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(RealRegistry, ReadOnlyKeyStillReads) {
@@ -110,13 +108,13 @@ TEST_F(RealRegistry, ReadOnlyKeyStillReads) {
         LocalFree(sd);
         ASSERT_EQ(set, ERROR_SUCCESS);
     }
-    HKEY writable = nullptr;
+    unique_hkey writable;
     const LSTATUS write_open =
-        RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &writable);
-    unique_hkey owned(writable);
+        RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, writable.put());
     EXPECT_EQ(ReadActiveUser(), 4242u);
     if (write_open == ERROR_SUCCESS) {
-        std::printf("note: this registry does not enforce the key's read-only DACL\n");
+        GTEST_SKIP() << "this registry does not enforce the key's access list (it opened the "
+                        "key for writing): the read was checked, the read-only key was not";
     }
 }
 

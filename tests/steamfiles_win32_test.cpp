@@ -9,8 +9,8 @@
 
 #include "activeuser/files.h"
 #include "activeuser/steamfiles.h"
-#include "winui/handles.h"
-#include "winui/wide.h"
+#include "base/handles.h"
+#include "base/wide.h"
 
 namespace vessmark {
 namespace {
@@ -35,11 +35,10 @@ class SteamPathRegistry : public ::testing::Test {
     void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, kSteamKey); }
 
     static void SetValue(DWORD type, const std::wstring& text) {
-        HKEY opened = nullptr;
+        unique_hkey key;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSteamKey, 0, nullptr, 0, KEY_ALL_ACCESS,
-                                  nullptr, &opened, nullptr),
+                                  nullptr, key.put(), nullptr),
                   ERROR_SUCCESS);
-        const unique_hkey key(opened);
         ASSERT_EQ(RegSetValueExW(key.get(), L"SteamPath", 0, type,
                                  reinterpret_cast<const BYTE*>(text.c_str()),
                                  static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))),
@@ -73,11 +72,12 @@ TEST_F(SteamPathRegistry, MissingOrUnusable) {
     EXPECT_EQ(Failure([] { SteamDirFromRegistry(); }),
               std::string(kWhere) + "SteamPath is too long for a path");
     RegDeleteTreeW(HKEY_CURRENT_USER, kSteamKey);
-    HKEY opened = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSteamKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              &opened, nullptr),
-              ERROR_SUCCESS);
-    RegCloseKey(opened);
+    {
+        unique_hkey key;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSteamKey, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, key.put(), nullptr),
+                  ERROR_SUCCESS);
+    }
     EXPECT_EQ(Failure([] { SteamDirFromRegistry(); }),
               std::string(kWhere) + "no SteamPath: Steam is not installed for this user");
 }

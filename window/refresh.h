@@ -9,15 +9,17 @@
 
 namespace vessmark {
 
+// "запушен" for "запущен" is the program's own wording, shown exactly so; it is not a
+// typo to correct.
 inline constexpr std::string_view kSteamNotRunning = "Не запушен Steam";
 inline constexpr std::string_view kProfileCaptionPrefix = "Профиль: ";
 
-enum class TIdentityField { UIDx32, UIDx64, GUID, Steam_ID };
+enum class IdentityField { UIDx32, UIDx64, GUID, Steam_ID };
 
 // What the refresh needs of the window, and nothing more. Texts are UTF-8.
 class TIdentityView {
   public:
-    virtual void SetFieldText(TIdentityField field, std::string_view text) = 0;
+    virtual void SetFieldText(IdentityField field, std::string_view text) = 0;
     virtual void SetLinkHint(std::string_view text) = 0;
     virtual void SetLinkCaption(std::string_view text) = 0;
     virtual void ShowLink() = 0;

@@ -5,7 +5,7 @@
 #include "activeuser/activeuser.h"
 #include "identity/identity.h"
 #include "winui/dialogs.h"
-#include "winui/wide.h"
+#include "base/wide.h"
 
 namespace vessmark {
 
@@ -15,13 +15,13 @@ namespace {
 
 using Handler = void (TForm_Main::*)(TComponent&);
 
-struct THandlerName {
+struct HandlerName {
     std::string_view name;
     Handler handler;
 };
 
 // The handler names the layout may use.
-constexpr THandlerName kHandlers[] = {
+constexpr HandlerName kHandlers[] = {
     {"FormCreate", &TForm_Main::FormCreate},
     {"Button_UpdateClick", &TForm_Main::Button_UpdateClick},
     {"LE_UIDx32Click", &TForm_Main::LE_UIDx32Click},
@@ -43,7 +43,7 @@ TForm_Main::TForm_Main()
       LE_Steam_ID(&FindControlAs<TLabeledEdit>("LE_Steam_ID")),
       Button_Update(&FindControlAs<TButton>("Button_Update")) {
     BindEvents([this](std::string_view name) -> TNotifyEvent {
-        for (const THandlerName& entry : kHandlers) {
+        for (const HandlerName& entry : kHandlers) {
             if (entry.name == name) {
                 return [this, handler = entry.handler](TComponent& sender) {
                     (this->*handler)(sender);
@@ -68,20 +68,20 @@ void TForm_Main::Button_UpdateClick(TComponent&) {
     UpdateIdentifiers();
 }
 
-// Confirms only a copy that happened: a click that selects nothing leaves the
-// clipboard as it was and says nothing.
+// One handler serves all four fields (the layout names it for each): the sender says
+// which field was clicked.
 void TForm_Main::LE_UIDx32Click(TComponent& sender) {
     auto* field = dynamic_cast<TLabeledEdit*>(&sender);
     if (!field) throw EInvalidCast();
-    if (field->CopySelectionToClipboard()) ShowMessageBox(Handle(), kCopiedMessage);
+    CopyAndConfirm(*field, [this](std::string_view text) { ShowMessageBox(Handle(), text); });
 }
 
 void TForm_Main::Label_Steam_IDMouseMove(TComponent&) {
-    Label_Steam_ID->SetFontStyles(Label_Steam_ID->FontStyles() | fsUnderline);
+    Label_Steam_ID->SetFontStyles(Label_Steam_ID->FontStyles() | kFontUnderline);
 }
 
 void TForm_Main::Label_Steam_IDMouseLeave(TComponent&) {
-    Label_Steam_ID->SetFontStyles(Label_Steam_ID->FontStyles() & ~fsUnderline);
+    Label_Steam_ID->SetFontStyles(Label_Steam_ID->FontStyles() & ~kFontUnderline);
 }
 
 void TForm_Main::Label_Steam_IDClick(TComponent&) {
@@ -96,7 +96,7 @@ void TForm_Main::Label_Steam_IDClick(TComponent&) {
     shell_execute(Handle(), L"Open", address.c_str(), nullptr, nullptr, SW_RESTORE);
 }
 
-void TForm_Main::SetFieldText(TIdentityField field, std::string_view text) {
+void TForm_Main::SetFieldText(IdentityField field, std::string_view text) {
     TLabeledEdit* const fields[] = {LE_UIDx32, LE_UIDx64, LE_GUID, LE_Steam_ID};
     fields[static_cast<int>(field)]->SetText(text);
 }

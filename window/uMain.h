@@ -4,12 +4,11 @@
 
 #include <string_view>
 
+#include "window/copy_click.h"
 #include "window/refresh.h"
 #include "winui/form.h"
 
 namespace vessmark {
-
-inline constexpr std::string_view kCopiedMessage = "Информация скопирована в буфер обмена!";
 
 class TForm_Main final : public TForm, public TIdentityView {
   public:
@@ -33,7 +32,7 @@ class TForm_Main final : public TForm, public TIdentityView {
     void Label_Steam_IDClick(TComponent& sender);
 
     // TIdentityView: what the refresh writes.
-    void SetFieldText(TIdentityField field, std::string_view text) override;
+    void SetFieldText(IdentityField field, std::string_view text) override;
     void SetLinkHint(std::string_view text) override;
     void SetLinkCaption(std::string_view text) override;
     void ShowLink() override;

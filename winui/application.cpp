@@ -7,7 +7,7 @@
 
 #include "winui/form.h"
 #include "winui/rules.h"
-#include "winui/wide.h"
+#include "base/wide.h"
 
 namespace vessmark {
 

@@ -2,41 +2,23 @@
 
 #include <commctrl.h>
 
-#include "identity/errors.h"
+#include "base/exception.h"
 #include "winui/application.h"
-#include "winui/wide.h"
+#include "base/wide.h"
 
 namespace vessmark {
+
+// The layout names these Win32 numbers without <windows.h>; here they must agree.
+static_assert(kSysColorWindow == COLOR_WINDOW && kSysColorWindowText == COLOR_WINDOWTEXT);
+static_assert(kSysColorBtnFace == COLOR_BTNFACE && kDefaultCharset == DEFAULT_CHARSET);
+
 namespace {
 
 constexpr int kCaptionGap = 3;  // pixels between a field's caption and the field
 constexpr int kCaptionIdOffset = 100;
 
-// A window's device context, released on every path, with the font it had put back.
-class window_dc {
-  public:
-    explicit window_dc(HWND window) : window_(window), dc_(GetDC(window)) {}
-    ~window_dc() {
-        if (!dc_) return;
-        if (old_font_) SelectObject(dc_, old_font_);
-        ReleaseDC(window_, dc_);
-    }
-    window_dc(const window_dc&) = delete;
-    window_dc& operator=(const window_dc&) = delete;
-    HDC get() const { return dc_; }
-    void SelectFont(HFONT font) {
-        const HGDIOBJ old = SelectObject(dc_, font);
-        if (!old_font_) old_font_ = old;
-    }
-
-  private:
-    HWND window_;
-    HDC dc_;
-    HGDIOBJ old_font_ = nullptr;
-};
-
 HWND CreateChild(const wchar_t* class_name, std::wstring_view text, DWORD style, DWORD ex_style,
-                 const TLayoutRect& r, HWND parent, int id) {
+                 const LayoutRect& r, HWND parent, int id) {
     const std::wstring terminated(text);
     const HWND window = CreateWindowExW(
         ex_style, class_name, terminated.c_str(), WS_CHILD | style, r.left, r.top, r.width,
@@ -48,9 +30,10 @@ HWND CreateChild(const wchar_t* class_name, std::wstring_view text, DWORD style,
 
 // The size of text drawn on one line in the window's current font.
 SIZE MeasureText(HWND window, std::wstring_view text) {
-    window_dc dc(window);
-    if (!dc.get()) return {0, 0};
-    dc.SelectFont(reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
+    const unique_hdc_window dc(window);
+    if (!dc) return {0, 0};
+    const unique_select_object font(
+        dc.get(), reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
     RECT r{0, 0, 0, 0};
     DrawTextW(dc.get(), text.data(), static_cast<int>(text.size()), &r,
               DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_LEFT);
@@ -77,18 +60,18 @@ void SetFont(HWND window, HFONT font) {
 
 }  // namespace
 
-unique_hfont CreateLayoutFont(const TFontSpec& design, TFontStyles styles) {
+unique_hfont CreateLayoutFont(const FontSpec& design, TFontStyles styles) {
     const std::wstring name = ToWide(design.name);
-    unique_hfont font(CreateFontW(design.height, 0, 0, 0, (styles & fsBold) ? FW_BOLD : FW_NORMAL,
-                                  FALSE, (styles & fsUnderline) ? TRUE : FALSE, FALSE,
-                                  static_cast<DWORD>(design.charset), OUT_DEFAULT_PRECIS,
-                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                                  name.c_str()));
+    unique_hfont font(
+        CreateFontW(design.height, 0, 0, 0, (styles & kFontBold) ? FW_BOLD : FW_NORMAL, FALSE,
+                    (styles & kFontUnderline) ? TRUE : FALSE, FALSE,
+                    static_cast<DWORD>(design.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, name.c_str()));
     if (!font) throw Exception("Cannot create the font " + design.name);
     return font;
 }
 
-COLORREF ResolveColor(const TLayoutColor& color) {
+COLORREF ResolveColor(const LayoutColor& color) {
     return color.system ? GetSysColor(static_cast<int>(color.value)) : color.value;
 }
 
@@ -137,15 +120,15 @@ LRESULT CALLBACK TControl::SubclassProc(HWND window, UINT message, WPARAM wparam
 
 // --- TLabel ---
 
-TLabel::TLabel(const ControlLayout& layout, const TControlParent& parent)
+TLabel::TLabel(const ControlLayout& layout, const ControlParent& parent)
     : TControl(layout, CreateChild(WC_STATICW, ToWide(layout.caption),
                                    SS_LEFTNOWORDWRAP | SS_NOTIFY | SS_NOPREFIX | Visibility(layout),
                                    0, layout.bounds, parent.window, parent.id)),
-      font_(layout.font.value_or(TFontSpec{})),
-      styles_((font_.bold ? fsBold : 0) | (font_.underline ? fsUnderline : 0)) {
+      font_(layout.font.value_or(FontSpec{})),
+      styles_((font_.bold ? kFontBold : 0) | (font_.underline ? kFontUnderline : 0)) {
     Subclass();
     text_color_ = ResolveColor(font_.color);
-    back_color_ = ResolveColor(layout.color.value_or(TLayoutColor{true, kSysColorBtnFace}));
+    back_color_ = ResolveColor(layout.color.value_or(LayoutColor{true, kSysColorBtnFace}));
     brush_.reset(CreateSolidBrush(back_color_));
     if (!brush_) throw Exception("Cannot create a brush");
     SetFont(Handle(), layout.font ? FontFor(styles_) : parent.font);
@@ -232,7 +215,7 @@ void TLabel::WindowsDestroyed() {
 bool TLabel::Message(UINT message, WPARAM, LPARAM, LRESULT& result) {
     switch (message) {
         case WM_SETCURSOR:
-            if (Layout().cursor != TCursor::HandPoint) return false;
+            if (Layout().cursor != CursorKind::HandPoint) return false;
             SetCursor(LoadCursorW(nullptr, IDC_HAND));
             result = TRUE;
             return true;
@@ -254,14 +237,14 @@ bool TLabel::Message(UINT message, WPARAM, LPARAM, LRESULT& result) {
 
 // --- TLabeledEdit ---
 
-TLabeledEdit::TLabeledEdit(const ControlLayout& layout, const TControlParent& parent)
+TLabeledEdit::TLabeledEdit(const ControlLayout& layout, const ControlParent& parent)
     : TControl(layout, CreateChild(WC_EDITW, ToWide(layout.text),
                                    ES_LEFT | ES_AUTOHSCROLL | (layout.read_only ? ES_READONLY : 0) |
                                        TabStop(layout) | Visibility(layout),
                                    WS_EX_CLIENTEDGE, layout.bounds, parent.window, parent.id)) {
-    const TLayoutRect caption_bounds{layout.bounds.left,
-                                     layout.bounds.top - kCaptionGap - layout.caption_height,
-                                     layout.caption_width, layout.caption_height};
+    const LayoutRect caption_bounds{layout.bounds.left,
+                                    layout.bounds.top - kCaptionGap - layout.caption_height,
+                                    layout.caption_width, layout.caption_height};
     caption_.reset(CreateChild(WC_STATICW, ToWide(layout.caption),
                                SS_LEFTNOWORDWRAP | SS_NOPREFIX | Visibility(layout), 0,
                                caption_bounds, parent.window, parent.id + kCaptionIdOffset));
@@ -279,14 +262,19 @@ std::string TLabeledEdit::Text() const {
     return WindowText(Handle());
 }
 
-bool TLabeledEdit::CopySelectionToClipboard() {
+bool TLabeledEdit::HasSelection() const {
     DWORD start = 0, end = 0;
     SendMessageW(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                  reinterpret_cast<LPARAM>(&end));
-    if (start == end) return false;
-    const DWORD before = GetClipboardSequenceNumber();
+    return start != end;
+}
+
+void TLabeledEdit::CopySelection() {
     SendMessageW(Handle(), WM_COPY, 0, 0);
-    return GetClipboardSequenceNumber() != before;
+}
+
+std::uint32_t TLabeledEdit::ClipboardSequenceNumber() const {
+    return GetClipboardSequenceNumber();
 }
 
 HBRUSH TLabeledEdit::CtlColor(HWND window, HDC dc) {
@@ -313,7 +301,7 @@ bool TLabeledEdit::Message(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& 
 
 // --- TButton ---
 
-TButton::TButton(const ControlLayout& layout, const TControlParent& parent)
+TButton::TButton(const ControlLayout& layout, const ControlParent& parent)
     : TControl(layout, CreateChild(WC_BUTTONW, ToWide(layout.caption),
                                    BS_PUSHBUTTON | TabStop(layout) | Visibility(layout), 0,
                                    layout.bounds, parent.window, parent.id)) {
@@ -324,13 +312,13 @@ void TButton::Notify(WORD code) {
     if (code == BN_CLICKED) Click();
 }
 
-std::unique_ptr<TControl> CreateControl(const ControlLayout& layout, const TControlParent& parent) {
+std::unique_ptr<TControl> CreateControl(const ControlLayout& layout, const ControlParent& parent) {
     switch (layout.kind) {
-        case TControlKind::Label:
+        case ControlKind::Label:
             return std::make_unique<TLabel>(layout, parent);
-        case TControlKind::LabeledEdit:
+        case ControlKind::LabeledEdit:
             return std::make_unique<TLabeledEdit>(layout, parent);
-        case TControlKind::Button:
+        case ControlKind::Button:
             return std::make_unique<TButton>(layout, parent);
     }
     throw Exception("Unknown control kind");

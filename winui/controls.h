@@ -11,8 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "window/layout.h"
-#include "winui/handles.h"
+#include "winui/layout.h"
+#include "winui/clipboard.h"
+#include "base/handles.h"
 
 namespace vessmark {
 
@@ -33,11 +34,11 @@ using TNotifyEvent = std::function<void(TComponent& sender)>;
 
 // Font style bits.
 using TFontStyles = unsigned;
-inline constexpr TFontStyles fsBold = 1;
-inline constexpr TFontStyles fsUnderline = 2;
+inline constexpr TFontStyles kFontBold = 1;
+inline constexpr TFontStyles kFontUnderline = 2;
 
 // What a control needs of the form that makes it.
-struct TControlParent {
+struct ControlParent {
     HWND window = nullptr;
     HFONT font = nullptr;  // the form's font, for controls without one of their own
     int id = 0;            // the control's id; a labelled edit's caption takes id + 100
@@ -83,7 +84,7 @@ class TControl : public TComponent {
 // and a tooltip. Its click comes as STN_CLICKED (it is made with SS_NOTIFY).
 class TLabel final : public TControl {
   public:
-    TLabel(const ControlLayout& layout, const TControlParent& parent);
+    TLabel(const ControlLayout& layout, const ControlParent& parent);
 
     void SetCaption(std::string_view text);
     std::string Caption() const;
@@ -101,7 +102,7 @@ class TLabel final : public TControl {
     HFONT FontFor(TFontStyles styles);
     void AdjustBounds();
 
-    TFontSpec font_;
+    FontSpec font_;
     TFontStyles styles_ = 0;
     std::array<unique_hfont, 4> fonts_;  // one per style, each made the first time it is used
     COLORREF text_color_ = 0, back_color_ = 0;
@@ -113,16 +114,16 @@ class TLabel final : public TControl {
 
 // An edit field with its caption as a label above it, left edges aligned and 3 pixels
 // between the caption's bottom and the field's top. Clicking the field is its click.
-class TLabeledEdit final : public TControl {
+class TLabeledEdit final : public TControl, public TSelectionCopy {
   public:
-    TLabeledEdit(const ControlLayout& layout, const TControlParent& parent);
+    TLabeledEdit(const ControlLayout& layout, const ControlParent& parent);
 
     void SetText(std::string_view text);
     std::string Text() const;
     HWND EditLabel() const { return caption_.get(); }
-    // Copies the field's selection with WM_COPY. True only when there was a selection
-    // and the clipboard changed because of it.
-    bool CopySelectionToClipboard();
+    bool HasSelection() const override;
+    void CopySelection() override;
+    std::uint32_t ClipboardSequenceNumber() const override;
 
     bool Owns(HWND window) const override { return window == Handle() || window == EditLabel(); }
     HBRUSH CtlColor(HWND window, HDC dc) override;
@@ -136,15 +137,15 @@ class TLabeledEdit final : public TControl {
 
 class TButton final : public TControl {
   public:
-    TButton(const ControlLayout& layout, const TControlParent& parent);
+    TButton(const ControlLayout& layout, const ControlParent& parent);
     void Notify(WORD code) override;
 };
 
 // Makes the control a layout entry describes, as a child of parent.
-std::unique_ptr<TControl> CreateControl(const ControlLayout& layout, const TControlParent& parent);
+std::unique_ptr<TControl> CreateControl(const ControlLayout& layout, const ControlParent& parent);
 
 // Font and colour helpers shared with the form.
-unique_hfont CreateLayoutFont(const TFontSpec& design, TFontStyles styles);
-COLORREF ResolveColor(const TLayoutColor& color);
+unique_hfont CreateLayoutFont(const FontSpec& design, TFontStyles styles);
+COLORREF ResolveColor(const LayoutColor& color);
 
 }  // namespace vessmark

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "winui/application.h"
-#include "winui/wide.h"
+#include "base/wide.h"
 
 namespace vessmark {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "winui/application.h"
-#include "winui/wide.h"
+#include "base/wide.h"
 
 namespace vessmark {
 namespace {
@@ -31,8 +31,8 @@ unique_hicon LoadMainIcon(int size) {
 
 TForm::TForm(const wchar_t* layout_resource)
     : TComponent(""), layout_(ParseFormLayout(LoadTextResource(layout_resource))) {
-    font_ = CreateLayoutFont(layout_.font, (layout_.font.bold ? fsBold : 0) |
-                                               (layout_.font.underline ? fsUnderline : 0));
+    font_ = CreateLayoutFont(layout_.font, (layout_.font.bold ? kFontBold : 0) |
+                                               (layout_.font.underline ? kFontUnderline : 0));
     brush_.reset(CreateSolidBrush(ResolveColor(layout_.color)));
     if (!brush_) throw Exception("Cannot create a brush");
     big_icon_ = LoadMainIcon(GetSystemMetrics(SM_CXICON));
@@ -65,7 +65,7 @@ void TForm::CreateWindowFromLayout() {
     DWORD style = WS_CAPTION | WS_SYSMENU;
     // WS_EX_APPWINDOW: the form itself owns its taskbar button, tool window or not.
     DWORD ex_style = WS_EX_APPWINDOW;
-    if (layout_.border == TBorderStyle::ToolWindow) {
+    if (layout_.border == BorderStyle::ToolWindow) {
         ex_style |= WS_EX_TOOLWINDOW;
     } else {
         style |= WS_MINIMIZEBOX;
@@ -82,7 +82,7 @@ void TForm::CreateWindowFromLayout() {
     AdjustWindowRectEx(&frame, style, FALSE, ex_style);
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
     int left = frame.left, top = frame.top;
-    if (layout_.position == TPosition::DesktopCenter) {
+    if (layout_.position == FormPosition::DesktopCenter) {
         RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
         left = work.left + (work.right - work.left - width) / 2;
@@ -226,7 +226,7 @@ void TForm::OnCommand(WORD id, WORD code, HWND from) {
     // Enter with no default button: press the focused button, as a person expects.
     if (id == IDOK) {
         if (TControl* focused = ControlOf(GetFocus());
-            focused && focused->Layout().kind == TControlKind::Button) {
+            focused && focused->Layout().kind == ControlKind::Button) {
             focused->Click();
         }
     }

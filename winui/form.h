@@ -10,12 +10,18 @@
 #include <string_view>
 #include <vector>
 
-#include "identity/errors.h"
-#include "window/layout.h"
+#include "base/exception.h"
+#include "winui/layout.h"
 #include "winui/controls.h"
-#include "winui/handles.h"
+#include "base/handles.h"
 
 namespace vessmark {
+
+// An object was not of the kind a handler expected.
+class EInvalidCast : public Exception {
+  public:
+    EInvalidCast() : Exception("Invalid class typecast") {}
+};
 
 class TForm : public TComponent {
   public:

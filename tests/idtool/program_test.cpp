@@ -187,11 +187,10 @@ class ActiveUser : public ::testing::Test {
     void TearDown() override { RegDeleteKeyW(HKEY_CURRENT_USER, kKey); }
 
     static void SetValue(DWORD type, const void* data, DWORD size) {
-        HKEY raw = nullptr;
+        unique_hkey key;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                  &raw, nullptr),
+                                  key.put(), nullptr),
                   ERROR_SUCCESS);
-        const unique_hkey key(raw);
         RegDeleteValueW(key.get(), L"ActiveUser");
         if (data) {
             ASSERT_EQ(RegSetValueExW(key.get(), L"ActiveUser", 0, type,

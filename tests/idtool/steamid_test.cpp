@@ -51,18 +51,18 @@ std::vector<AccountNumber> SampleAccounts() {
 TEST(IdFormats, WriteEveryFormLikeTheFixture) {
     for (const fixture::Row& row : fixture::kRows) {
         SCOPED_TRACE(row.account);
-        EXPECT_EQ(Format(IdField::account, row.account), std::to_string(row.account));
-        EXPECT_EQ(Format(IdField::id64, row.account), row.id64);
-        EXPECT_EQ(Format(IdField::guid, row.account), row.guid);
-        EXPECT_EQ(Format(IdField::steamid, row.account), row.steamid);
-        EXPECT_EQ(Format(IdField::profile, row.account), row.profile);
-        EXPECT_EQ(Format(IdField::steam2, row.account), row.steam2);
-        EXPECT_EQ(Format(IdField::steam3, row.account), row.steam3);
-        EXPECT_EQ(Format(IdField::invite, row.account), row.invite);
-        EXPECT_EQ(Format(IdField::friend_code, row.account), row.friend_code);
+        EXPECT_EQ(Format(IdField::Account, row.account), std::to_string(row.account));
+        EXPECT_EQ(Format(IdField::Id64, row.account), row.id64);
+        EXPECT_EQ(Format(IdField::Guid, row.account), row.guid);
+        EXPECT_EQ(Format(IdField::SteamId, row.account), row.steamid);
+        EXPECT_EQ(Format(IdField::Profile, row.account), row.profile);
+        EXPECT_EQ(Format(IdField::Steam2, row.account), row.steam2);
+        EXPECT_EQ(Format(IdField::Steam3, row.account), row.steam3);
+        EXPECT_EQ(Format(IdField::Invite, row.account), row.invite);
+        EXPECT_EQ(Format(IdField::FriendCode, row.account), row.friend_code);
         std::string steam1(row.steam2);
         steam1[6] = '1';
-        EXPECT_EQ(Format(IdField::steam2, row.account, 1), steam1);
+        EXPECT_EQ(Format(IdField::Steam2, row.account, 1), steam1);
     }
 }
 
@@ -71,11 +71,11 @@ TEST(IdFormats, AgreeWithTheIdentityCore) {
     for (const AccountNumber account : SampleAccounts()) {
         SCOPED_TRACE(account);
         const SteamId64 id = SteamId64Of(account);
-        EXPECT_EQ(Format(IdField::account, account), AccountNumberText(account));
-        EXPECT_EQ(Format(IdField::id64, account), Int64ToText(id));
-        EXPECT_EQ(Format(IdField::guid, account), GuidFromSteamId64(Int64ToText(id)));
-        EXPECT_EQ(Format(IdField::steamid, account), SteamIdText(id));
-        EXPECT_EQ(Format(IdField::profile, account), ProfileAddress(id));
+        EXPECT_EQ(Format(IdField::Account, account), AccountNumberText(account));
+        EXPECT_EQ(Format(IdField::Id64, account), Int64ToText(id));
+        EXPECT_EQ(Format(IdField::Guid, account), GuidFromSteamId64(Int64ToText(id)));
+        EXPECT_EQ(Format(IdField::SteamId, account), SteamIdText(id));
+        EXPECT_EQ(Format(IdField::Profile, account), ProfileAddress(id));
     }
 }
 
@@ -125,21 +125,20 @@ TEST(IdParsing, ReadEveryFormOfTheFixture) {
 
 TEST(IdParsing, PublishedPairs) {
     EXPECT_EQ(ParseSteamId("SUCVS-FADA").account, ParseSteamId("76561197960287930").account);
-    EXPECT_EQ(Format(IdField::friend_code, ParseSteamId("76561197960287930").account),
-              "SUCVS-FADA");
+    EXPECT_EQ(Format(IdField::FriendCode, ParseSteamId("76561197960287930").account), "SUCVS-FADA");
     EXPECT_EQ(ParseSteamId("qpn-pmn").account, 12229257u);
-    EXPECT_EQ(Format(IdField::invite, 12229257), "qpn-pmn");
+    EXPECT_EQ(Format(IdField::Invite, 12229257), "qpn-pmn");
     EXPECT_EQ(ParseSteamId("fff").account, 819u);
-    EXPECT_EQ(Format(IdField::invite, 819), "fff");
+    EXPECT_EQ(Format(IdField::Invite, 819), "fff");
     EXPECT_EQ(ParseSteamId("STEAM_0:0:4491990").account, 8983980u);
-    EXPECT_EQ(Format(IdField::steam2, 8983980), "STEAM_0:0:4491990");
+    EXPECT_EQ(Format(IdField::Steam2, 8983980), "STEAM_0:0:4491990");
 }
 
 // Every written form reads back as the account it was written for.
 TEST(IdParsing, EveryWrittenFormReadsBack) {
     for (const AccountNumber account : SampleAccounts()) {
         for (const IdFieldName& entry : kIdFieldNames) {
-            if (entry.field == IdField::guid) continue;  // a digest, not a way back
+            if (entry.field == IdField::Guid) continue;  // a digest, not a way back
             for (const int prefix : {0, 1}) {
                 const std::string text = Format(entry.field, account, prefix);
                 const ParsedId id = ParseSteamId(text);
@@ -265,7 +264,7 @@ TEST(IdParsing, MistypedFriendCodesAreCaught) {
                     continue;
                 }
                 EXPECT_NE(id.account, row.account) << code;
-                EXPECT_EQ(Format(IdField::friend_code, id.account), code);
+                EXPECT_EQ(Format(IdField::FriendCode, id.account), code);
             }
         }
     }

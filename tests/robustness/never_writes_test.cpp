@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "activeuser/activeuser.h"
-#include "identity/errors.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -83,13 +83,29 @@ bool Answers(HWND window) {
     return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result) != 0;
 }
 
-// Dismisses the one box expected now and checks that it said `message`.
+// Dismisses the one box expected now and checks that it said `message`. Done once the
+// box's modal loop has ended: the box hides before that, and only then is its owner
+// enabled again.
 bool DismissBox(const Program& program, const wchar_t* message) {
     const auto box = program.WaitForDialog();
     if (!box) return false;
     const bool right = box->Shows(message);
     PostMessageW(box->hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    return program.WaitNoDialogs() && right;
+    const HWND main = program.MainWindow();
+    return program.WaitNoDialogs() &&
+           (main == nullptr || WaitUntil([main] { return IsWindowEnabled(main) != FALSE; })) &&
+           right;
+}
+
+// What the window shows and which boxes the process has, for a press that failed.
+std::string DescribeState(const Program& program, const Window& w) {
+    int shown = 0, hidden = 0;
+    for (HWND hwnd : TopLevelWindows(program.pid()))
+        if (ClassOf(hwnd) == L"#32770") ++(IsWindowVisible(hwnd) ? shown : hidden);
+    return "first field \"" + ToUtf8(TextOf(w.fields[0])) + "\", " + std::to_string(shown) +
+           " box(es) shown, " + std::to_string(hidden) + " hidden, window " +
+           (IsWindowEnabled(w.main) ? "enabled" : "disabled") +
+           (Answers(w.main) ? "" : ", not answering") + "; " + DescribePointer();
 }
 
 struct Counters {
@@ -205,14 +221,20 @@ int Soak(const std::wstring& exe, int presses) {
     };
 
     // A first round lets every lazily made object (fonts, brushes, the box) exist.
-    for (int i = 0; i < 8; ++i) Check(press(i), "a warm-up press");
+    for (int i = 0; i < 8; ++i) {
+        if (press(i)) continue;
+        std::printf("warm-up press %d (registry state %d): %s\n", i, i % 4,
+                    DescribeState(program, w).c_str());
+        Check(false, "a warm-up press");
+    }
     const Counters before = Read(process);
 
     auto start = std::chrono::steady_clock::now();
     int failed_presses = 0;
     for (int i = 0; i < presses && failed_presses < 5; ++i) {
         if (!press(i)) {
-            std::printf("press %d (registry state %d) did not have its effect\n", i, i % 4);
+            std::printf("press %d (registry state %d) did not have its effect: %s\n", i, i % 4,
+                        DescribeState(program, w).c_str());
             ++failed_presses;
         }
     }

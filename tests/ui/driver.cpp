@@ -168,6 +168,30 @@ void MoveMouse(POINT screen) {
     Send(input);
 }
 
+void KeepPointerAt(POINT screen) {
+    POINT now{};
+    if (GetCursorPos(&now) && now.x == screen.x && now.y == screen.y) return;
+    // Wine moves the X pointer only when its own idea of the position changes, and it
+    // may still hold `screen`: a step aside first makes both move.
+    MoveMouse({screen.x + 1, screen.y});
+    MoveMouse(screen);
+}
+
+std::string DescribePointer() {
+    POINT now{};
+    if (!GetCursorPos(&now)) return "pointer position unknown";
+    std::string out = "pointer at " + std::to_string(now.x) + "," + std::to_string(now.y);
+    const HWND under = WindowFromPoint(now);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(under, &pid);
+    out += ", over " + ToUtf8(ClassOf(under)) + " \"" + ToUtf8(TextOf(under)) + "\" of process " +
+           std::to_string(pid);
+    const HWND foreground = GetForegroundWindow();
+    GetWindowThreadProcessId(foreground, &pid);
+    out += "; foreground " + ToUtf8(ClassOf(foreground)) + " of process " + std::to_string(pid);
+    return out;
+}
+
 void MouseButton(bool down) {
     INPUT input{};
     input.type = INPUT_MOUSE;

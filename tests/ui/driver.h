@@ -13,23 +13,13 @@
 #include <type_traits>
 #include <vector>
 
-#include "winui/handles.h"
+#include "base/handles.h"
 
 namespace vessmark::uitest {
 
 // The screen's device context, released when done.
-class ScreenDc {
-  public:
-    ScreenDc() : dc_(GetDC(nullptr)) {}
-    ~ScreenDc() {
-        if (dc_ != nullptr) ReleaseDC(nullptr, dc_);
-    }
-    ScreenDc(const ScreenDc&) = delete;
-    ScreenDc& operator=(const ScreenDc&) = delete;
-    HDC get() const { return dc_; }
-
-  private:
-    HDC dc_;
+struct ScreenDc : unique_hdc_window {
+    ScreenDc() : unique_hdc_window(nullptr) {}
 };
 
 inline constexpr DWORD kWaitMs = 8000;  // generous: Wine under Xvfb on a busy machine
@@ -66,6 +56,14 @@ Dialog ReadDialog(HWND hwnd);
 // --- Real input ------------------------------------------------------------------
 
 void MoveMouse(POINT screen);
+// Puts the pointer back at `screen` if the system reports it elsewhere, and does
+// nothing if it is there, so a resting pointer stays at rest (each move restarts a
+// tooltip's delay). Under Wine the position reported is the X pointer once the last
+// move is 100 ms old, which is what hover tracking and tooltips ask: a move that Wine
+// took but X did not (a refused warp, another client moving the pointer) is made again.
+void KeepPointerAt(POINT screen);
+// The pointer as the system reports it and the window under it, for failure messages.
+std::string DescribePointer();
 void MouseButton(bool down);
 void ClickAt(POINT screen);
 void DragAcross(POINT from, POINT to);

@@ -509,31 +509,55 @@ TEST_F(UiTest, ProfileLinkAppearsHighlightsAndOpensTheProfile) {
 
     // Move the pointer away first, so nothing is hovering when we look at rest.
     // Above the first field and right of its caption: over the window, off every control.
-    POINT away{300, 10};
-    ClientToScreen(c_.main, &away);
-    MoveMouse(away);
-    const LinkInk rest = InkOf(c_.link);
-    ASSERT_GT(rest.total(), 0) << "no blue text seen where the link is";
+    // Both places are worked out where the window is now, each time they are needed.
+    const auto away = [&] {
+        POINT point{300, 10};
+        ClientToScreen(c_.main, &point);
+        return point;
+    };
+    const auto on_link = [&] { return CentreOnScreen(c_.link); };
+    const auto where = [&] {
+        RECT link{};
+        GetWindowRect(c_.link, &link);
+        return "; " + DescribePointer() + "; the link at " + Describe(link);
+    };
+    MoveMouse(away());
+    // The link has only just been shown: it is looked at once it has been drawn.
+    LinkInk rest;
+    ASSERT_TRUE(WaitUntil([&] { return (rest = InkOf(c_.link)).total() > 0; }))
+        << "no blue text seen where the link is";
     EXPECT_FALSE(rest.underlined()) << "underlined with no pointer over it";
 
-    MoveMouse(CentreOnScreen(c_.link));
+    // The link's hover tracking and its tooltip ask the system where the pointer is; each
+    // wait keeps the pointer where it was put, so what is awaited is the link answering a
+    // pointer that is on it, not a move that only part of the system took.
+    MoveMouse(on_link());
     HWND tip = nullptr;
-    EXPECT_TRUE(WaitUntil([&] { return (tip = program_->VisibleTooltip()) != nullptr; }))
-        << "no tooltip while the pointer rests on the link";
+    EXPECT_TRUE(WaitUntil([&] {
+        KeepPointerAt(on_link());
+        return (tip = program_->VisibleTooltip()) != nullptr;
+    })) << "no tooltip while the pointer rests on the link"
+        << where();
     if (tip != nullptr) {
         EXPECT_EQ(Text(tip), ProfileOf(kOdd));
     }
     LinkInk hovered;
-    EXPECT_TRUE(WaitUntil([&] { return (hovered = InkOf(c_.link)).underlined(); }))
-        << "not underlined under the pointer";
+    EXPECT_TRUE(WaitUntil([&] {
+        KeepPointerAt(on_link());
+        return (hovered = InkOf(c_.link)).underlined();
+    })) << "not underlined under the pointer"
+        << where();
     EXPECT_GE(LetterInk(hovered, rest) * 10, LetterInk(rest, hovered) * 9)
         << "the letters lost their bold under the pointer";
     EXPECT_EQ(RectInClient(c_.link, c_.main).right, at_rest.right) << "hovering changed the face";
 
-    MoveMouse(away);
+    MoveMouse(away());
     LinkInk left;
-    EXPECT_TRUE(WaitUntil([&] { return !(left = InkOf(c_.link)).underlined(); }))
-        << "still underlined after the pointer left";
+    EXPECT_TRUE(WaitUntil([&] {
+        KeepPointerAt(away());
+        return !(left = InkOf(c_.link)).underlined();
+    })) << "still underlined after the pointer left"
+        << where();
     EXPECT_EQ(left.total(), rest.total()) << "the link looks different after the pointer left";
     EXPECT_EQ(TextOf(c_.link), caption);
     EXPECT_EQ(RectInClient(c_.link, c_.main).right, at_rest.right) << "leaving changed the face";
@@ -550,7 +574,7 @@ TEST_F(UiTest, ProfileLinkAppearsHighlightsAndOpensTheProfile) {
     EXPECT_TRUE(IsWindowVisible(c_.link));
     ClickAt(CentreOnScreen(c_.link));
     EXPECT_EQ(browser.NextOpened(), ProfileOf(kOdd));
-    MoveMouse(away);
+    MoveMouse(away());
     ExpectClosesCleanly();
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "winui/rules.h"
+#include "base/utf8.h"
 
 namespace vessmark {
 

@@ -1,11 +1,11 @@
-#include "window/layout.h"
+#include "winui/layout.h"
 
 #include <algorithm>
 #include <set>
 #include <string>
 
-#include "identity/errors.h"
-#include "winui/rules.h"
+#include "base/exception.h"
+#include "base/utf8.h"
 
 namespace vessmark {
 namespace {
@@ -53,7 +53,7 @@ class Parser {
     void ApplyFormKey(std::string_view key, const std::vector<Value>& values);
     void ApplyControlKey(ControlLayout& control, std::string_view key,
                          const std::vector<Value>& values);
-    bool ApplyFontKey(std::optional<TFontSpec>& font, std::string_view key,
+    bool ApplyFontKey(std::optional<FontSpec>& font, std::string_view key,
                       const std::vector<Value>& values);
     void FinishSection();
 
@@ -63,7 +63,7 @@ class Parser {
     std::string Word(const std::vector<Value>& values) const;
     std::string Identifier(const std::vector<Value>& values) const;
     bool Boolean(const std::vector<Value>& values) const;
-    TLayoutColor Color(const std::vector<Value>& values) const;
+    LayoutColor Color(const std::vector<Value>& values) const;
 
     FormLayout form_;
     bool have_form_ = false;
@@ -133,10 +133,10 @@ void Parser::ParseSection(std::string_view header) {
         have_form_ = in_form_ = true;
     } else {
         if (!have_form_) Fail("the [form ...] section must come first");
-        static constexpr std::pair<std::string_view, TControlKind> kKinds[] = {
-            {"label", TControlKind::Label},
-            {"labeled_edit", TControlKind::LabeledEdit},
-            {"button", TControlKind::Button},
+        static constexpr std::pair<std::string_view, ControlKind> kKinds[] = {
+            {"label", ControlKind::Label},
+            {"labeled_edit", ControlKind::LabeledEdit},
+            {"button", ControlKind::Button},
         };
         const auto found = std::find_if(std::begin(kKinds), std::end(kKinds),
                                         [kind](const auto& k) { return k.first == kind; });
@@ -168,7 +168,7 @@ void Parser::FinishSection() {
         require("client_size");
     } else {
         require("bounds");
-        if (form_.controls.back().kind == TControlKind::LabeledEdit) require("caption_size");
+        if (form_.controls.back().kind == ControlKind::LabeledEdit) require("caption_size");
     }
     line_ = saved;
 }
@@ -265,9 +265,9 @@ bool Parser::Boolean(const std::vector<Value>& values) const {
     Fail("expected true or false, not '" + word + "'");
 }
 
-TLayoutColor Parser::Color(const std::vector<Value>& values) const {
+LayoutColor Parser::Color(const std::vector<Value>& values) const {
     const std::string word = Word(values);
-    static constexpr std::pair<std::string_view, TLayoutColor> kNamed[] = {
+    static constexpr std::pair<std::string_view, LayoutColor> kNamed[] = {
         {"btn_face", {true, kSysColorBtnFace}},
         {"window", {true, kSysColorWindow}},
         {"window_text", {true, kSysColorWindowText}},
@@ -293,7 +293,7 @@ TLayoutColor Parser::Color(const std::vector<Value>& values) const {
     Fail("unknown colour '" + word + "'");
 }
 
-bool Parser::ApplyFontKey(std::optional<TFontSpec>& font, std::string_view key,
+bool Parser::ApplyFontKey(std::optional<FontSpec>& font, std::string_view key,
                           const std::vector<Value>& values) {
     if (!key.starts_with("font")) return false;
     // A control's own font starts as a copy of the form's.
@@ -332,7 +332,7 @@ bool Parser::ApplyFontKey(std::optional<TFontSpec>& font, std::string_view key,
 }
 
 void Parser::ApplyFormKey(std::string_view key, const std::vector<Value>& values) {
-    std::optional<TFontSpec> font = form_.font;
+    std::optional<FontSpec> font = form_.font;
     if (ApplyFontKey(font, key, values)) {
         form_.font = *font;
     } else if (key == "caption") {
@@ -347,9 +347,9 @@ void Parser::ApplyFormKey(std::string_view key, const std::vector<Value>& values
     } else if (key == "border") {
         const std::string word = Word(values);
         if (word == "tool_window") {
-            form_.border = TBorderStyle::ToolWindow;
+            form_.border = BorderStyle::ToolWindow;
         } else if (word == "single") {
-            form_.border = TBorderStyle::Single;
+            form_.border = BorderStyle::Single;
         } else {
             Fail("border is tool_window or single, not '" + word + "'");
         }
@@ -358,9 +358,9 @@ void Parser::ApplyFormKey(std::string_view key, const std::vector<Value>& values
     } else if (key == "position") {
         const std::string word = Word(values);
         if (word == "desktop_center") {
-            form_.position = TPosition::DesktopCenter;
+            form_.position = FormPosition::DesktopCenter;
         } else if (word == "designed") {
-            form_.position = TPosition::Designed;
+            form_.position = FormPosition::Designed;
         } else {
             Fail("position is desktop_center or designed, not '" + word + "'");
         }
@@ -377,8 +377,8 @@ void Parser::ApplyFormKey(std::string_view key, const std::vector<Value>& values
 
 void Parser::ApplyControlKey(ControlLayout& control, std::string_view key,
                              const std::vector<Value>& values) {
-    const bool label = control.kind == TControlKind::Label;
-    const bool edit = control.kind == TControlKind::LabeledEdit;
+    const bool label = control.kind == ControlKind::Label;
+    const bool edit = control.kind == ControlKind::LabeledEdit;
     const auto only = [&](bool allowed) {
         if (!allowed) Fail("key '" + std::string(key) + "' does not apply to this control");
     };
@@ -412,9 +412,9 @@ void Parser::ApplyControlKey(ControlLayout& control, std::string_view key,
     } else if (key == "cursor") {
         const std::string word = Word(values);
         if (word == "hand_point") {
-            control.cursor = TCursor::HandPoint;
+            control.cursor = CursorKind::HandPoint;
         } else if (word == "default") {
-            control.cursor = TCursor::Default;
+            control.cursor = CursorKind::Default;
         } else {
             Fail("cursor is hand_point or default, not '" + word + "'");
         }

@@ -1,5 +1,6 @@
 #pragma once
-// The main window's layout as data: a small text format read when the window is made.
+// A form's layout as data: the form library's own input, a small text format read when
+// the window is made (the program's is window/TForm_Main.layout).
 //
 //   # comment
 //   [form Form_Main: TForm_Main]      one form section, first
@@ -19,17 +20,17 @@
 
 namespace vessmark {
 
-enum class TControlKind { Label, LabeledEdit, Button };
-enum class TBorderStyle { ToolWindow, Single };
-enum class TPosition { Designed, DesktopCenter };
-enum class TCursor { Default, HandPoint };
+enum class ControlKind { Label, LabeledEdit, Button };
+enum class BorderStyle { ToolWindow, Single };
+enum class FormPosition { Designed, DesktopCenter };
+enum class CursorKind { Default, HandPoint };
 
 // A colour: either one of the system's colours (its COLOR_* index) or a fixed RGB value
 // stored as 0x00BBGGRR, the order Windows uses.
-struct TLayoutColor {
+struct LayoutColor {
     bool system = false;
     std::uint32_t value = 0;
-    friend bool operator==(const TLayoutColor&, const TLayoutColor&) = default;
+    friend bool operator==(const LayoutColor&, const LayoutColor&) = default;
 };
 
 inline constexpr std::uint32_t kSysColorWindow = 5;
@@ -37,25 +38,25 @@ inline constexpr std::uint32_t kSysColorWindowText = 8;
 inline constexpr std::uint32_t kSysColorBtnFace = 15;
 inline constexpr int kDefaultCharset = 1;
 
-struct TFontSpec {
+struct FontSpec {
     std::string name = "Tahoma";
     int height = -11;
-    TLayoutColor color{true, kSysColorWindowText};
+    LayoutColor color{true, kSysColorWindowText};
     bool bold = false;
     bool underline = false;
     int charset = kDefaultCharset;
-    friend bool operator==(const TFontSpec&, const TFontSpec&) = default;
+    friend bool operator==(const FontSpec&, const FontSpec&) = default;
 };
 
-struct TLayoutRect {
+struct LayoutRect {
     int left = 0, top = 0, width = 0, height = 0;
-    friend bool operator==(const TLayoutRect&, const TLayoutRect&) = default;
+    friend bool operator==(const LayoutRect&, const LayoutRect&) = default;
 };
 
 struct ControlLayout {
-    TControlKind kind = TControlKind::Label;
+    ControlKind kind = ControlKind::Label;
     std::string name;
-    TLayoutRect bounds;
+    LayoutRect bounds;
     std::string caption;  // label and button text; a labelled edit's caption above it
     int caption_width = 0, caption_height = 0;  // labelled edit only
     std::string text;                           // labelled edit only: the field
@@ -63,9 +64,9 @@ struct ControlLayout {
     bool visible = true;
     bool read_only = false;
     bool show_hint = false;
-    TCursor cursor = TCursor::Default;
-    std::optional<TFontSpec> font;      // the form's font when not set
-    std::optional<TLayoutColor> color;  // the form's colour when not set
+    CursorKind cursor = CursorKind::Default;
+    std::optional<FontSpec> font;      // the form's font when not set
+    std::optional<LayoutColor> color;  // the form's colour when not set
     std::string on_click, on_mouse_move, on_mouse_leave;
 };
 
@@ -74,14 +75,16 @@ struct FormLayout {
     std::string class_name;  // its class, e.g. TForm_Main
     std::string caption;
     int client_width = 0, client_height = 0;
+    // Read and checked, then ignored: every size in the layout is in pixels as designed,
+    // and the font gives its own height. Kept so a layout written for the design reads.
     int pixels_per_inch = 96;
     int text_height = 13;
-    TBorderStyle border = TBorderStyle::Single;
+    BorderStyle border = BorderStyle::Single;
     bool stay_on_top = false;
-    TPosition position = TPosition::Designed;
-    TLayoutColor color{true, kSysColorBtnFace};
+    FormPosition position = FormPosition::Designed;
+    LayoutColor color{true, kSysColorBtnFace};
     bool double_buffered = false;
-    TFontSpec font;
+    FontSpec font;
     std::string on_create;
     std::vector<ControlLayout> controls;  // in creation order
 };
