@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 const fs::path kFixtures = VESSMARK_STEAM_FIXTURES;
 
 constexpr AccountNumber kNativeAccount = 12229257;
-constexpr AccountNumber kFlatpakAccount = 1234567;
-constexpr AccountNumber kSnapAccount = 98765432;
+constexpr AccountNumber kFlatpakAccount = 8983980;
+constexpr AccountNumber kSnapAccount = 2147483647;
 
 class TempHome : public ::testing::Test {
   protected:
