@@ -50,12 +50,23 @@ class RegistryAccessor {
 
 using RegistryAccessorFactory = std::function<std::unique_ptr<RegistryAccessor>()>;
 
+// What HKCU\SOFTWARE\Valve\Steam\ActiveProcess\ActiveUser holds, for callers that word
+// the failures their own way.
+struct ActiveUserValue {
+    enum class Found { Account, Nothing, OtherType };
+    Found found = Found::Nothing;
+    AccountNumber account = 0;  // when found is account; 0 when nobody is signed in
+};
+
+ActiveUserValue LookUpActiveUser(const RegistryAccessorFactory& make_accessor);
+
 // Reads HKCU\SOFTWARE\Valve\Steam\ActiveProcess\ActiveUser (REG_DWORD).
 // Throws ERegistryException "Failed to get data for 'ActiveUser'" when it cannot be
 // read, "Invalid data type for 'ActiveUser'" when it is not a REG_DWORD.
 AccountNumber ReadActiveUser(const RegistryAccessorFactory& make_accessor);
 
-// The lookup against this computer's registry (Windows only).
+// The lookups against this computer's registry (Windows only).
 AccountNumber ReadActiveUser();
+ActiveUserValue LookUpActiveUser();
 
 }  // namespace vessmark

@@ -36,4 +36,8 @@ AccountNumber ReadActiveUser() {
     return ReadActiveUser([] { return std::make_unique<Win32RegistryAccessor>(); });
 }
 
+ActiveUserValue LookUpActiveUser() {
+    return LookUpActiveUser([] { return std::make_unique<Win32RegistryAccessor>(); });
+}
+
 }  // namespace vessmark

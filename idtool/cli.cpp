@@ -7,6 +7,7 @@
 
 #include "base/exception.h"
 #include "idtool/steamid.h"
+#include "idtool/text.h"
 #include "idtool/version.h"
 
 namespace vessmark {
@@ -16,9 +17,11 @@ namespace {
 constexpr std::string_view kHelp =
     R"(Usage: vessmark-id [OPTION]... [ID]...
        vessmark-id --active [OPTION]...
-Converts Steam account ids between their written forms, offline. With no ID,
-converts each line of standard input into exactly one line of output, an empty
-one for a line that is not an id, so the output stays aligned with the input.
+Converts Steam account ids between their written forms, offline. With no ID, or
+with an ID of -, converts each line of standard input into exactly one line of
+output, so the output stays aligned with the input: one JSON value per line by
+default, an empty one (JSON: null) for an empty line or a line starting with #,
+and for a line that is not an id an empty line or {"input": ..., "error": ...}.
 
 An ID is one of:
   12229257                       account number, 1 to 4294967295
@@ -27,11 +30,15 @@ An ID is one of:
   1:6114628                      short Steam ID text, X:Y
   [U:1:12229257]                 Steam3 text, also [U:1:N:1]
   https://steamcommunity.com/profiles/76561197972494985
-  qpn-pmn                        invite code, also https://s.team/p/qpn-pmn
-                                 and https://steamcommunity.com/user/qpn-pmn
+                                 also without https://, with www., with
+                                 [U:1:N] for the number, a query or more path
+  qpn-pmn                        invite code, four or more letters dashed in
+                                 the middle; any code as https://s.team/p/fff
+                                 or https://steamcommunity.com/user/fff
   ALQF4-BYCA                     friend code
-Letters may be in either case. Vanity addresses (/id/name) are not accepted:
-resolving them needs the network, which this program never uses.
+Letters may be in either case. Standard input may be UTF-8 (with or without its
+byte-order mark) or UTF-16 with its mark. Vanity addresses (/id/name) are not
+accepted: resolving them needs the network, which this program never uses.
 
 Options:
   --json               one JSON object per id, one per line
@@ -44,8 +51,11 @@ Options:
   --help               show this help and exit
   --version            show the version and exit
 
-Exit status: 0 when every id was converted, 1 when any was rejected,
-2 for a usage error.
+Exit status:
+  0  every id was converted
+  1  some input was rejected (each is reported on standard error)
+  2  usage error
+  3  standard input could not be read or the output could not be written
 )";
 
 enum class OutputFormat { Table, Json, Field };
@@ -55,6 +65,7 @@ struct Options {
     IdField field = IdField::Guid;
     FormatOptions format_options;
     bool active = false;
+    bool reads_input = false;  // no ids, or "-" among them
     bool help = false;
     bool version = false;
     std::vector<std::string_view> ids;
@@ -95,31 +106,6 @@ void AppendTable(std::string& out, AccountNumber account, const FormatOptions& o
     }
 }
 
-void AppendJson(std::string& out, AccountNumber account, const FormatOptions& options) {
-    // Every value is ASCII without quotes or backslashes, so nothing needs escaping.
-    // The SteamID64 stays a string: it is past the integers JSON readers keep exact.
-    char separator = '{';
-    for (const IdFieldName& entry : kIdFieldNames) {
-        out.push_back(separator);
-        separator = ',';
-        out.append("\"").append(entry.name).append("\":");
-        const bool quoted = entry.field != IdField::Account;
-        if (quoted) out.push_back('"');
-        AppendField(out, entry.field, account, options);
-        if (quoted) out.push_back('"');
-    }
-    out.push_back('}');
-}
-
-// One id on one line (for JSON and single fields), without the line end.
-void AppendLine(std::string& out, AccountNumber account, const Options& options) {
-    if (options.format == OutputFormat::Field) {
-        AppendField(out, options.field, account, options.format_options);
-    } else {
-        AppendJson(out, account, options.format_options);
-    }
-}
-
 std::string FieldNameList() {
     std::string names;
     for (const IdFieldName& entry : kIdFieldNames) {
@@ -155,7 +141,7 @@ std::string ParseArguments(std::span<const std::string_view> args, Options& opti
         const std::string_view arg = args[i];
         std::string_view value;
         bool missing = false;
-        if (only_ids || arg.empty() || arg.front() != '-') {
+        if (only_ids || arg.empty() || arg.front() != '-' || arg == "-") {
             options.ids.push_back(arg);
         } else if (arg == "--") {
             only_ids = true;
@@ -173,8 +159,9 @@ std::string ParseArguments(std::span<const std::string_view> args, Options& opti
             if (missing) return "--field needs a name: " + FieldNameList();
             const auto named = IdFieldByName(value);
             if (!named) {
-                return "unknown field '" + std::string(value) + "'; expected one of " +
-                       FieldNameList();
+                std::string problem = "unknown field '";
+                AppendTerminalSafe(problem, value);
+                return problem + "'; expected one of " + FieldNameList();
             }
             options.field = *named;
             field = true;
@@ -182,139 +169,376 @@ std::string ParseArguments(std::span<const std::string_view> args, Options& opti
             if (missing || (value != "0" && value != "1")) return "--steam2-prefix must be 0 or 1";
             options.format_options.steam2_prefix = value == "1" ? 1 : 0;
         } else {
-            return "unknown option '" + std::string(arg) + "'";
+            std::string problem = "unknown option '";
+            AppendTerminalSafe(problem, arg);
+            return problem + "'";
         }
     }
     if (json && field) return "--json and --field cannot be combined";
     if (options.active && !options.ids.empty()) return "--active takes no ids";
+    options.reads_input =
+        !options.active && (options.ids.empty() || std::find(options.ids.begin(), options.ids.end(),
+                                                             "-") != options.ids.end());
     if (json) options.format = OutputFormat::Json;
     if (field) options.format = OutputFormat::Field;
+    // A table per line would break the one-line-per-input rule, so a batch is JSON.
+    if (options.reads_input && !field) options.format = OutputFormat::Json;
     return {};
 }
 
-void ReportRejected(std::string& message, std::uint64_t line_number, std::string_view input,
-                    std::string_view reason) {
-    message.assign(kIdToolName).append(": ");
-    if (line_number != 0) message.append("line ").append(std::to_string(line_number)).append(": ");
-    message.append("'").append(TrimSpace(input)).append("' is not a Steam account id: ");
-    message.append(reason).append("\n");
+constexpr std::string_view kTerminalHint =
+#ifdef _WIN32
+    "vessmark-id: type ids, one per line; end with Ctrl-Z then Enter\n";
+#else
+    "vessmark-id: type ids, one per line; end with Ctrl-D\n";
+#endif
+
+constexpr std::string_view kOverlong = "the line is longer than 65536 bytes, which no id is";
+// Reads and writes of 64 KiB already cost little beside the conversion, and small
+// buffers keep the program's memory small and flat.
+constexpr std::size_t kMaxLine = std::size_t{1} << 16;
+constexpr std::size_t kReadSize = std::size_t{1} << 16;
+constexpr std::size_t kFlushSize = std::size_t{1} << 16;
+
+// Turns ids and lines into output lines and messages. Nothing is allocated per line
+// unless the line is rejected.
+class Converter {
+  public:
+    Converter(const Options& options, const IdToolIo& io) : options_(options), io_(io) {
+        out_.reserve(kFlushSize + 1024);
+    }
+
+    // One line of a batch; an empty line and a comment give an empty output line.
+    void Line(std::string_view line) {
+        ++line_number_;
+        const std::string_view text = TrimSpace(line);
+        if (text.empty() || text.front() == '#') {
+            if (options_.format == OutputFormat::Json) out_.append("null");
+            EndLine();
+            return;
+        }
+        Convert(text, line_number_);
+    }
+
+    // A line of which only the first kMaxLine bytes were kept.
+    void OverlongLine(std::string_view head) {
+        ++line_number_;
+        Reject(TrimSpace(head), line_number_, kOverlong, true);
+    }
+
+    // An id given as an argument.
+    void Argument(std::string_view arg) { Convert(TrimSpace(arg), 0); }
+
+    void Flush() {
+        if (out_.empty()) return;
+        io_.write_output(out_);
+        out_.clear();
+    }
+
+    bool rejected() const { return rejected_; }
+
+  private:
+    void Convert(std::string_view text, std::uint64_t line_number) {
+        const ParsedId id = ParseSteamId(text);
+        if (!id.ok()) return Reject(text, line_number, id.reason, false);
+        switch (options_.format) {
+            case OutputFormat::Table:
+                if (tables_++ != 0) out_.push_back('\n');
+                AppendTable(out_, id.account, options_.format_options);
+                break;
+            case OutputFormat::Json:
+                AppendJson(text, id.account);
+                EndLine();
+                break;
+            case OutputFormat::Field:
+                AppendField(out_, options_.field, id.account, options_.format_options);
+                EndLine();
+                break;
+        }
+    }
+
+    void Reject(std::string_view text, std::uint64_t line_number, std::string_view reason,
+                bool cut) {
+        rejected_ = true;
+        message_.assign(kIdToolName).append(": ");
+        if (line_number != 0) {
+            message_.append("line ").append(std::to_string(line_number)).append(": ");
+        }
+        message_.append("'");
+        AppendTerminalSafe(message_, text);
+        message_.append("' is not a Steam account id: ").append(reason).append("\n");
+        io_.write_error(message_);
+        // Single-line formats keep one line per id.
+        if (options_.format == OutputFormat::Table) return;
+        if (options_.format == OutputFormat::Json) {
+            out_.append("{\"input\":");
+            if (cut) {
+                // The head of an overlong line, as long as its message shows it.
+                const std::string_view head = text.substr(0, PrefixOfChars(text, kQuoteLimit - 1));
+                std::string shown(head);
+                AppendJsonString(out_, shown.append(kEllipsis));
+            } else {
+                AppendJsonString(out_, text);
+            }
+            out_.append(",\"error\":");
+            AppendJsonString(out_, reason);
+            out_.push_back('}');
+        }
+        EndLine();
+    }
+
+    void AppendJson(std::string_view input, AccountNumber account) {
+        // The SteamID64 stays a string: it is past the integers JSON readers keep exact.
+        out_.append("{\"input\":");
+        AppendJsonString(out_, input);
+        for (const IdFieldName& entry : kIdFieldNames) {
+            out_.append(",\"").append(entry.name).append("\":");
+            // Every value is ASCII without quotes or backslashes: nothing to escape.
+            const bool quoted = entry.field != IdField::Account;
+            if (quoted) out_.push_back('"');
+            AppendField(out_, entry.field, account, options_.format_options);
+            if (quoted) out_.push_back('"');
+        }
+        out_.push_back('}');
+    }
+
+    void EndLine() {
+        out_.push_back('\n');
+        if (out_.size() >= kFlushSize) Flush();
+    }
+
+    const Options& options_;
+    const IdToolIo& io_;
+    std::string out_;
+    std::string message_;
+    std::uint64_t line_number_ = 0;
+    int tables_ = 0;
+    bool rejected_ = false;
+};
+
+bool AllAsciiSpace(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), IsAsciiSpace);
 }
 
-// The batch hot loop: big reads, lines cut in place, output gathered in one buffer.
-// Nothing is allocated per line unless the line is rejected.
-int ConvertInputLines(const Options& options, const IdToolIo& io) {
-    constexpr std::size_t kReadSize = std::size_t{1} << 20;
-    constexpr std::size_t kFlushSize = std::size_t{1} << 20;
+// Standard input as UTF-8: a UTF-8 byte-order mark is dropped, and UTF-16 with its mark
+// (PowerShell's redirection, Notepad's "Unicode") is turned into UTF-8. An unpaired
+// surrogate is written as its three bytes, which are not UTF-8, so its line is rejected.
+class TextInput {
+  public:
+    explicit TextInput(const IdToolIo& io) : io_(io) {}
 
-    std::vector<char> input(kReadSize);
-    std::size_t begin = 0;  // first byte not yet converted
-    std::size_t end = 0;    // end of the bytes read
-    std::string out;
-    out.reserve(kFlushSize + 1024);
-    std::string message;
-    std::uint64_t line_number = 0;
-    bool rejected = false;
+    // As IdToolIo::read_input, in UTF-8; buffer holds at least 4 bytes.
+    std::size_t Read(std::span<char> buffer) {
+        if (encoding_ == Encoding::Unknown) Detect();
+        if (encoding_ == Encoding::Utf8) {
+            if (raw_begin_ == raw_.size()) return io_.read_input(buffer);
+            // The bytes read to look for the mark go first.
+            const std::size_t count = std::min(buffer.size(), raw_.size() - raw_begin_);
+            std::memcpy(buffer.data(), raw_.data() + raw_begin_, count);
+            raw_begin_ += count;
+            return count;
+        }
+        return ReadUtf16(buffer);
+    }
 
-    const auto convert = [&](std::string_view line) {
-        ++line_number;
-        const ParsedId id = ParseSteamId(line);
-        if (id.ok()) {
-            AppendLine(out, id.account, options);
+  private:
+    enum class Encoding { Unknown, Utf8, Utf16Le, Utf16Be };
+
+    // Reads only as far as needed to tell, so that typed lines are answered at once.
+    void Detect() {
+        constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+        std::array<char, 3> first{};
+        std::size_t have = 0;
+        const auto starts = [&](std::string_view mark) {
+            return std::string_view(first.data(), std::min(have, mark.size())) ==
+                   mark.substr(0, std::min(have, mark.size()));
+        };
+        for (;;) {
+            const bool utf8_mark = starts(kUtf8Mark);
+            const bool le_mark = starts("\xFF\xFE");
+            const bool be_mark = starts("\xFE\xFF");
+            if (have >= 2 && le_mark) {
+                encoding_ = Encoding::Utf16Le;
+                raw_.assign(first.data() + 2, first.data() + have);
+                return;
+            }
+            if (have >= 2 && be_mark) {
+                encoding_ = Encoding::Utf16Be;
+                raw_.assign(first.data() + 2, first.data() + have);
+                return;
+            }
+            if (have == 3 && utf8_mark) {
+                encoding_ = Encoding::Utf8;
+                return;
+            }
+            if (!utf8_mark && !le_mark && !be_mark) break;
+            const std::size_t count = io_.read_input(std::span(first).subspan(have, 1));
+            if (count == 0) break;
+            have += count;
+        }
+        encoding_ = Encoding::Utf8;
+        raw_.assign(first.data(), first.data() + have);
+    }
+
+    std::size_t ReadUtf16(std::span<char> buffer) {
+        std::size_t written = 0;
+        while (written == 0) {
+            if (raw_.size() - raw_begin_ < 2 && !ended_) {
+                raw_.erase(raw_.begin(), raw_.begin() + static_cast<std::ptrdiff_t>(raw_begin_));
+                raw_begin_ = 0;
+                // Two units become at most four bytes.
+                const std::size_t have = raw_.size();
+                raw_.resize(have + std::max<std::size_t>(2, buffer.size() / 2 & ~std::size_t{1}));
+                const std::size_t count =
+                    io_.read_input(std::span(raw_).subspan(have, raw_.size() - have));
+                raw_.resize(have + count);
+                ended_ = count == 0;
+            }
+            while (raw_.size() - raw_begin_ >= 2 && buffer.size() - written >= 4) {
+                const auto b0 = static_cast<unsigned char>(raw_[raw_begin_]);
+                const auto b1 = static_cast<unsigned char>(raw_[raw_begin_ + 1]);
+                raw_begin_ += 2;
+                const auto unit = static_cast<char16_t>(
+                    encoding_ == Encoding::Utf16Le ? b0 | b1 << 8 : b1 | b0 << 8);
+                written += Decode(unit, buffer.subspan(written));
+            }
+            if (ended_ && raw_.size() - raw_begin_ < 2) {
+                // A lone last byte, or a surrogate left waiting for its pair.
+                if (raw_begin_ < raw_.size()) {
+                    raw_begin_ = raw_.size();
+                    buffer[written++] = '\xFF';
+                }
+                if (high_ != 0) written += Put(high_, buffer.subspan(written)), high_ = 0;
+                return written;
+            }
+        }
+        return written;
+    }
+
+    std::size_t Decode(char16_t unit, std::span<char> out) {
+        std::size_t written = 0;
+        if (high_ != 0) {
+            if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                const char32_t code = 0x10000 + ((high_ - 0xD800) << 10) + (unit - 0xDC00);
+                high_ = 0;
+                return Put(code, out);
+            }
+            written = Put(high_, out);
+            high_ = 0;
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            high_ = unit;
+            return written;
+        }
+        return written + Put(unit, out.subspan(written));
+    }
+
+    // Surrogates too, as the three bytes their value would take.
+    static std::size_t Put(char32_t code, std::span<char> out) {
+        std::string bytes;  // short: stays in place
+        if (code >= 0xD800 && code <= 0xDFFF) {
+            bytes.push_back(static_cast<char>(0xED));
+            bytes.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
         } else {
-            rejected = true;
-            ReportRejected(message, line_number, line, id.reason);
-            io.write_error(message);
+            AppendUtf8(bytes, code);
         }
-        out.push_back('\n');
-        if (out.size() >= kFlushSize) {
-            io.write_output(out);
-            out.clear();
+        std::memcpy(out.data(), bytes.data(), bytes.size());
+        return bytes.size();
+    }
+
+    const IdToolIo& io_;
+    Encoding encoding_ = Encoding::Unknown;
+    std::vector<char> raw_;  // bytes read, not yet handed on
+    std::size_t raw_begin_ = 0;
+    char16_t high_ = 0;  // a high surrogate waiting for its pair
+    bool ended_ = false;
+};
+
+// The batch hot loop: big reads, lines cut in place, output gathered in one buffer.
+// Memory stays bounded whatever the input: of a line longer than kMaxLine only the
+// first kMaxLine bytes are kept, and white space before a line's text is dropped as
+// it comes.
+void ConvertInputLines(Converter& converter, const IdToolIo& io) {
+    TextInput input(io);
+    std::vector<char> buffer(kMaxLine + kReadSize);
+    std::size_t begin = 0;   // first byte not yet converted
+    std::size_t end = 0;     // end of the bytes read
+    bool overlong = false;   // the line's head is [0, kMaxLine); the rest is dropped
+    bool blank_tail = true;  // and all of the rest so far is white space
+    const auto finish_overlong = [&] {
+        // Only white space past the head: the head holds the whole of the text.
+        if (blank_tail) {
+            converter.Line({buffer.data(), kMaxLine});
+        } else {
+            converter.OverlongLine({buffer.data(), kMaxLine});
         }
+        overlong = false;
     };
 
     for (;;) {
-        while (const void* found = std::memchr(input.data() + begin, '\n', end - begin)) {
+        while (const void* found = std::memchr(buffer.data() + begin, '\n', end - begin)) {
             const auto newline =
-                static_cast<std::size_t>(static_cast<const char*>(found) - input.data());
-            convert({input.data() + begin, newline - begin});
+                static_cast<std::size_t>(static_cast<const char*>(found) - buffer.data());
+            const std::string_view line(buffer.data() + begin, newline - begin);
+            if (overlong) {
+                blank_tail = blank_tail && AllAsciiSpace(line);
+                finish_overlong();
+            } else {
+                converter.Line(line);
+            }
             begin = newline + 1;
         }
-        // Keep the unfinished line; a line longer than the buffer makes it grow.
-        std::memmove(input.data(), input.data() + begin, end - begin);
-        end -= begin;
-        begin = 0;
-        if (end == input.size()) input.resize(input.size() * 2);
+        if (overlong) {
+            blank_tail = blank_tail && AllAsciiSpace({buffer.data() + begin, end - begin});
+            begin = end = kMaxLine;
+        } else {
+            // Keep the unfinished line at the front.
+            std::memmove(buffer.data(), buffer.data() + begin, end - begin);
+            end -= begin;
+            begin = 0;
+            if (end >= kMaxLine) {
+                if (AllAsciiSpace({buffer.data(), end})) {
+                    end = 0;
+                } else {
+                    overlong = true;
+                    blank_tail = AllAsciiSpace({buffer.data() + kMaxLine, end - kMaxLine});
+                    begin = end = kMaxLine;
+                }
+            }
+        }
 
         // Whoever types the lines sees each answer before typing the next.
-        if (!out.empty()) {
-            io.write_output(out);
-            out.clear();
-        }
-        const std::size_t count = io.read_input({input.data() + end, input.size() - end});
+        converter.Flush();
+        const std::size_t count = input.Read({buffer.data() + end, buffer.size() - end});
         if (count == 0) break;
         end += count;
     }
-    if (end != 0) convert({input.data(), end});  // a last line without its line end
-    if (!out.empty()) io.write_output(out);
-    return rejected ? kExitRejected : kExitConverted;
+    // A last line without its line end.
+    if (overlong) {
+        finish_overlong();
+    } else if (end != 0) {
+        converter.Line({buffer.data(), end});
+    }
+    converter.Flush();
 }
 
-int ConvertArguments(const Options& options, const IdToolIo& io) {
-    std::string out;
-    std::string message;
-    bool rejected = false;
-    bool first_table = true;
-    for (const std::string_view arg : options.ids) {
-        const ParsedId id = ParseSteamId(arg);
-        if (!id.ok()) {
-            rejected = true;
-            ReportRejected(message, 0, arg, id.reason);
-            io.write_error(message);
-            // Single-line formats keep one line per id, as for standard input.
-            if (options.format != OutputFormat::Table) out.push_back('\n');
-            continue;
-        }
-        if (options.format == OutputFormat::Table) {
-            if (!first_table) out.push_back('\n');
-            first_table = false;
-            AppendTable(out, id.account, options.format_options);
-        } else {
-            AppendLine(out, id.account, options);
-            out.push_back('\n');
-        }
+// The signed-in account converted as if it were an argument, or why there is none.
+std::string_view ConvertActiveUser(const IdToolIo& io, Converter& converter) {
+    const ActiveUserValue value = io.read_active_user();
+    switch (value.found) {
+        case ActiveUserValue::Found::Nothing:
+            return "Steam is not installed or nobody has signed in: no ActiveUser under "
+                   "HKCU\\SOFTWARE\\Valve\\Steam\\ActiveProcess";
+        case ActiveUserValue::Found::OtherType:
+            return "ActiveUser under HKCU\\SOFTWARE\\Valve\\Steam\\ActiveProcess is not "
+                   "the number Steam writes there (a REG_DWORD)";
+        case ActiveUserValue::Found::Account:
+            break;
     }
-    io.write_output(out);
-    return rejected ? kExitRejected : kExitConverted;
-}
-
-int ConvertActiveUser(const Options& options, const IdToolIo& io) {
-    const std::string prefix = std::string(kIdToolName) + ": ";
-    if (!io.read_active_user) {
-        io.write_error(prefix +
-                       "--active reads the signed-in Steam account from the Windows registry, "
-                       "which this platform does not have\n");
-        return kExitUsage;
-    }
-    AccountNumber account = 0;
-    try {
-        account = io.read_active_user();
-    } catch (const Exception& error) {
-        io.write_error(prefix + error.what() + "\n");
-        return kExitRejected;
-    }
-    if (account == 0) {
-        io.write_error(prefix + "Steam is not running: no account is signed in\n");
-        return kExitRejected;
-    }
-    std::string out;
-    if (options.format == OutputFormat::Table) {
-        AppendTable(out, account, options.format_options);
-    } else {
-        AppendLine(out, account, options);
-        out.push_back('\n');
-    }
-    io.write_output(out);
-    return kExitConverted;
+    if (value.account == 0) return "Steam is not running: no account is signed in";
+    converter.Argument(std::to_string(value.account));
+    return {};
 }
 
 }  // namespace
@@ -335,11 +559,40 @@ int RunIdTool(std::span<const std::string_view> args, const IdToolIo& io) {
         io.write_output(std::string(kIdToolName) + " " + std::string(kIdToolVersion) + "\n");
         return kExitConverted;
     }
-    if (options.active) return ConvertActiveUser(options, io);
-    if (!options.ids.empty()) return ConvertArguments(options, io);
-    // A table per line would break the one-line-per-input rule, so a batch is JSON.
-    if (options.format == OutputFormat::Table) options.format = OutputFormat::Json;
-    return ConvertInputLines(options, io);
+    if (options.active && !io.read_active_user) {
+        io.write_error(std::string(kIdToolName) +
+                       ": --active reads the signed-in Steam account from the Windows "
+                       "registry, which this platform does not have\n");
+        return kExitUsage;
+    }
+    Converter converter(options, io);
+    try {
+        if (options.active) {
+            const std::string_view problem = ConvertActiveUser(io, converter);
+            if (!problem.empty()) {
+                io.write_error(std::string(kIdToolName) + ": " + std::string(problem) + "\n");
+                return kExitRejected;
+            }
+        } else {
+            if (options.reads_input && io.input_is_terminal) io.write_error(kTerminalHint);
+            if (options.ids.empty()) {
+                ConvertInputLines(converter, io);
+            }
+            for (const std::string_view id : options.ids) {
+                if (id == "-") {
+                    converter.Flush();
+                    ConvertInputLines(converter, io);
+                } else {
+                    converter.Argument(id);
+                }
+            }
+        }
+        converter.Flush();
+    } catch (const StreamError& error) {
+        io.write_error(std::string(kIdToolName) + ": " + error.what() + "\n");
+        return kExitStreamFailed;
+    }
+    return converter.rejected() ? kExitRejected : kExitConverted;
 }
 
 }  // namespace vessmark

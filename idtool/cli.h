@@ -5,9 +5,10 @@
 #include <cstddef>
 #include <functional>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 
-#include "identity/identity.h"
+#include "activeuser/activeuser.h"
 
 namespace vessmark {
 
@@ -16,16 +17,28 @@ inline constexpr std::string_view kIdToolName = "vessmark-id";
 inline constexpr int kExitConverted = 0;
 inline constexpr int kExitRejected = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitStreamFailed = 3;
 
+// Reading standard input or writing standard output failed; what() says which and why
+// ("cannot write the output: No space left on device").
+class StreamError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Lines are written with "\n"; the process's writer turns it into the platform's line end.
 struct IdToolIo {
     // Fills the span with the next input bytes as soon as some are available;
-    // returns 0 at the end of the input.
+    // returns 0 at the end of the input. Throws StreamError when it cannot read.
     std::function<std::size_t(std::span<char>)> read_input;
+    // Writes all of the text or throws StreamError.
     std::function<void(std::string_view)> write_output;
+    // Messages; a failure to write them is ignored, as there is nowhere left to say so.
     std::function<void(std::string_view)> write_error;
     // The signed-in account; left empty where the platform has no such registry.
-    // May throw vessmark::Exception, whose message is shown unchanged.
-    std::function<AccountNumber()> read_active_user;
+    std::function<ActiveUserValue()> read_active_user;
+    // Someone types the input: they are told once how to end it.
+    bool input_is_terminal = false;
 };
 
 // args excludes the program name. Returns the exit code.

@@ -1,62 +1,152 @@
 // vessmark-id: wires the converter to this process's streams and, on Windows, to the
 // registry lookup the window uses.
+//
+// The streams are used unbuffered and in binary: every input byte reaches the
+// converter (Windows' text mode would end the input at a Ctrl-Z byte), the line end is
+// written on purpose, and a failed read or write is reported at once with its cause.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <cwchar>
 #include <exception>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "idtool/cli.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
-
-#include "activeuser/activeuser.h"
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 #else
 #include <unistd.h>
 #endif
 
 namespace {
 
+#ifdef _WIN32
+// The C runtime's calls, in binary mode: errno and strerror work as on POSIX.
+int ReadFd(int fd, void* data, std::size_t size) {
+    return _read(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+}
+int WriteFd(int fd, const void* data, std::size_t size) {
+    return _write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+}
+bool IsTerminal(int fd) {
+    return _isatty(fd) != 0;
+}
+// Windows' own line end.
+constexpr std::string_view kLineEnd = "\r\n";
+#else
+ssize_t ReadFd(int fd, void* data, std::size_t size) {
+    return read(fd, data, size);
+}
+ssize_t WriteFd(int fd, const void* data, std::size_t size) {
+    return write(fd, data, size);
+}
+bool IsTerminal(int fd) {
+    return isatty(fd) != 0;
+}
+constexpr std::string_view kLineEnd = "\n";
+#endif
+
+std::string Cause(std::string_view what, int error) {
+    return std::string(what) + ": " + std::strerror(error);
+}
+
 // Returns as soon as some input is there, unlike fread, so typed lines get answers.
 std::size_t ReadStandardInput(std::span<char> buffer) {
     for (;;) {
-#ifdef _WIN32
-        const int count = _read(0, buffer.data(), static_cast<unsigned>(buffer.size()));
-#else
-        const ssize_t count = read(0, buffer.data(), buffer.size());
-#endif
+        const auto count = ReadFd(0, buffer.data(), buffer.size());
         if (count >= 0) return static_cast<std::size_t>(count);
-        if (errno != EINTR) return 0;
+        if (errno != EINTR) throw vessmark::StreamError(Cause("cannot read standard input", errno));
     }
 }
 
-void Write(std::FILE* stream, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
+// Writes all of text with "\n" as the platform's line end; false with errno set when
+// the stream refuses.
+bool WriteAll(int fd, std::string_view text) {
+    static std::string converted;
+    if (kLineEnd != "\n") {
+        converted.clear();
+        for (const char c : text) {
+            if (c == '\n') {
+                converted.append(kLineEnd);
+            } else {
+                converted.push_back(c);
+            }
+        }
+        text = converted;
+    }
+    while (!text.empty()) {
+        const auto count = WriteFd(fd, text.data(), text.size());
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return true;
 }
+
+#ifdef _WIN32
+// The arguments as typed, in UTF-8: main's argv holds them in the ANSI code page,
+// where a pasted no-break space or an arrow becomes "?".
+std::vector<std::string> Utf8Arguments() {
+    std::vector<std::string> args;
+    int count = 0;
+    wchar_t** const wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide) return args;
+    for (int i = 1; i < count; ++i) {
+        const int length = static_cast<int>(std::wcslen(wide[i]));
+        std::string arg(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide[i], length,
+                                                                     nullptr, 0, nullptr, nullptr)),
+                        '\0');
+        WideCharToMultiByte(CP_UTF8, 0, wide[i], length, arg.data(), static_cast<int>(arg.size()),
+                            nullptr, nullptr);
+        args.push_back(std::move(arg));
+    }
+    LocalFree(wide);
+    return args;
+}
+#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // A terminal keeps text mode, so that Ctrl-Z then Enter still ends typed input.
+    if (!IsTerminal(0)) _setmode(0, _O_BINARY);
+    _setmode(1, _O_BINARY);
+    _setmode(2, _O_BINARY);
+#endif
+#ifdef _WIN32
+    (void)argc, (void)argv;
+    const std::vector<std::string> utf8_args = Utf8Arguments();
+    const std::vector<std::string_view> args(utf8_args.begin(), utf8_args.end());
+#else
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+#endif
     vessmark::IdToolIo io;
     io.read_input = ReadStandardInput;
-    io.write_output = [](std::string_view text) { Write(stdout, text); };
-    io.write_error = [](std::string_view text) { Write(stderr, text); };
+    io.write_output = [](std::string_view text) {
+        if (!WriteAll(1, text))
+            throw vessmark::StreamError(Cause("cannot write the output", errno));
+    };
+    io.write_error = [](std::string_view text) { WriteAll(2, text); };
+    io.input_is_terminal = IsTerminal(0);
 #ifdef _WIN32
-    io.read_active_user = [] { return vessmark::ReadActiveUser(); };
+    io.read_active_user = [] { return vessmark::LookUpActiveUser(); };
 #endif
     try {
-        const int code = vessmark::RunIdTool(args, io);
-        if (std::ferror(stdout)) {
-            Write(stderr, "vessmark-id: cannot write the output\n");
-            return vessmark::kExitRejected;
-        }
-        return code;
+        return vessmark::RunIdTool(args, io);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "vessmark-id: %s\n", error.what());
+        WriteAll(2, std::string("vessmark-id: ") + error.what() + "\n");
         return vessmark::kExitRejected;
     }
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "idtool/text.h"
+
 namespace vessmark {
 
 namespace {
@@ -36,15 +38,22 @@ constexpr std::string_view kShortY = "Y must be at most 2147483647";
 constexpr std::string_view kSteam3Shape = "expected [U:1:N] or [U:1:N:1]";
 constexpr std::string_view kSteam3Type = "the account type must be U (individual)";
 constexpr std::string_view kSteam3N = "N must be at most 4294967295";
-constexpr std::string_view kAddress =
-    "expected a steamcommunity.com/profiles/, steamcommunity.com/user/ or s.team/p/ address";
+constexpr std::string_view kNotUtf8 = "the text is not UTF-8";
+constexpr std::string_view kScheme = "an address starts with https://, http:// or its host";
+constexpr std::string_view kHost = "the address's host must be steamcommunity.com or s.team";
+constexpr std::string_view kCommunityPath =
+    "expected /profiles/, /user/ or /id/ after steamcommunity.com";
+constexpr std::string_view kShortLinkPath = "expected /p/ after s.team";
 constexpr std::string_view kVanity =
     "a /id/ address is a chosen name; resolving it needs the network, which this program "
     "never uses";
-constexpr std::string_view kProfileId = "expected a SteamID64 after /profiles/";
+constexpr std::string_view kProfileId = "expected a SteamID64 or [U:1:N] after /profiles/";
 constexpr std::string_view kInviteLetter = "an invite code's letters are bcdfghjkmnpqrtvw";
 constexpr std::string_view kInviteLength = "an invite code has 1 to 8 letters";
 constexpr std::string_view kInviteLeadingB = "an invite code never starts with b";
+constexpr std::string_view kBareInvite =
+    "a bare invite code has four or more letters with a dash in the middle, as Steam shows "
+    "it (qpn-pmn); give a shorter or undashed code as a link, https://s.team/p/CODE";
 constexpr std::string_view kFriendLetter =
     "a friend code's letters are A to Z without I and O, and 2 to 9";
 constexpr std::string_view kFriendCheck = "the friend code does not check out (a mistyped letter?)";
@@ -213,12 +222,15 @@ bool HasFriendCodeShape(std::string_view text) {
     return true;
 }
 
-// The first path segment; whatever follows a '/' after it is ignored.
-std::string_view FirstSegment(std::string_view path) {
-    return path.substr(0, path.find('/'));
+// The id part of a path: whatever follows it after a '/', '?' or '#' (more path, a
+// query, a fragment) is ignored, as a browser would.
+std::string_view IdSegment(std::string_view path) {
+    return path.substr(0, path.find_first_of("/?#"));
 }
 
 ParsedId ParseProfileSegment(std::string_view segment) {
+    // Steam itself takes /profiles/[U:1:N] too.
+    if (!segment.empty() && segment.front() == '[') return ParseSteam3(segment);
     const Digits d = ReadDigits(segment);
     if (d.length == 0 || d.length != segment.size() || d.overflow || d.value <= kMaxAccount) {
         return {0, kProfileId};
@@ -226,21 +238,61 @@ ParsedId ParseProfileSegment(std::string_view segment) {
     return FromSteamId64(d.value, kProfileId);
 }
 
-ParsedId ParseAddress(std::string_view rest) {
-    constexpr std::string_view kProfiles = "steamcommunity.com/profiles/";
-    constexpr std::string_view kVanityPath = "steamcommunity.com/id/";
-    constexpr std::string_view kUserPath = "steamcommunity.com/user/";
-    constexpr std::string_view kShortLink = "s.team/p/";
-    if (StartsWithNoCase(rest, kProfiles)) {
-        return ParseProfileSegment(FirstSegment(rest.substr(kProfiles.size())));
+constexpr std::string_view kShortLinkHost = "s.team";
+
+// An address as pasted: with or without its scheme, "www." before the host, the host in
+// any case, a query, fragment or more path after the id.
+bool LooksLikeAddress(std::string_view text) {
+    return text.find("://") != std::string_view::npos || StartsWithNoCase(text, "www.") ||
+           StartsWithNoCase(text, kSteamCommunityHost) || StartsWithNoCase(text, kShortLinkHost);
+}
+
+ParsedId ParseAddress(std::string_view text) {
+    if (StartsWithNoCase(text, "https://")) {
+        text.remove_prefix(8);
+    } else if (StartsWithNoCase(text, "http://")) {
+        text.remove_prefix(7);
+    } else if (text.find("://") != std::string_view::npos) {
+        return {0, kScheme};
     }
-    if (StartsWithNoCase(rest, kVanityPath)) return {0, kVanity};
-    for (const std::string_view prefix : {kUserPath, kShortLink}) {
-        if (StartsWithNoCase(rest, prefix)) {
-            return ParseInviteCode(FirstSegment(rest.substr(prefix.size())));
+    if (StartsWithNoCase(text, "www.")) text.remove_prefix(4);
+    const std::size_t host_end = std::min(text.find_first_of("/?#"), text.size());
+    const std::string_view host = text.substr(0, host_end);
+    const std::string_view path = text.substr(host_end);
+    const auto host_is = [host](std::string_view name) {
+        return host.size() == name.size() && StartsWithNoCase(host, name);
+    };
+    if (host_is(kSteamCommunityHost)) {
+        constexpr std::string_view kProfiles = "/profiles/";
+        constexpr std::string_view kUser = "/user/";
+        if (StartsWithNoCase(path, kProfiles)) {
+            return ParseProfileSegment(IdSegment(path.substr(kProfiles.size())));
         }
+        if (StartsWithNoCase(path, kUser)) {
+            return ParseInviteCode(IdSegment(path.substr(kUser.size())));
+        }
+        if (StartsWithNoCase(path, "/id/")) return {0, kVanity};
+        return {0, kCommunityPath};
     }
-    return {0, kAddress};
+    if (host_is(kShortLinkHost)) {
+        constexpr std::string_view kInvite = "/p/";
+        if (StartsWithNoCase(path, kInvite)) {
+            return ParseInviteCode(IdSegment(path.substr(kInvite.size())));
+        }
+        return {0, kShortLinkPath};
+    }
+    return {0, kHost};
+}
+
+// A bare code is taken only as Steam shows it, dashed in the middle and long enough
+// not to be a stray word: every short word spelt with these letters is an account.
+ParsedId ParseBareInviteCode(std::string_view text) {
+    const std::size_t letters = text.size() - 1;
+    if (text.size() < 5 || text.find('-') != letters / 2 ||
+        text.find('-', letters / 2 + 1) != std::string_view::npos) {
+        return {0, kBareInvite};
+    }
+    return ParseInviteCode(text);
 }
 
 // The forms only this program writes; the window's forms come from the identity core.
@@ -271,17 +323,7 @@ void AppendInviteCode(std::string& out, AccountNumber account) {
     }
 }
 
-}  // namespace
-
-std::string_view TrimSpace(std::string_view text) {
-    const auto is_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-ParsedId ParseSteamId(std::string_view text) {
-    text = TrimSpace(text);
+ParsedId ParseTrimmed(std::string_view text) {
     if (text.empty()) return {0, kEmpty};
     // Plain numbers, the bulk of a batch, go first.
     if (IsDigit(text.front()) && !HasFriendCodeShape(text)) {
@@ -290,13 +332,22 @@ ParsedId ParseSteamId(std::string_view text) {
         if (text[d.length] == ':') return ParseShortText(text);
         return {0, kTrailingText};
     }
-    if (StartsWithNoCase(text, "https://")) return ParseAddress(text.substr(8));
-    if (StartsWithNoCase(text, "http://")) return ParseAddress(text.substr(7));
     if (text.front() == '[') return ParseSteam3(text);
     if (StartsWithNoCase(text, "steam_")) return ParseSteam2(text.substr(6));
+    if (LooksLikeAddress(text)) return ParseAddress(text);
     if (HasFriendCodeShape(text)) return ParseFriendCode(text);
-    if (IsInviteText(text)) return ParseInviteCode(text);
+    if (IsInviteText(text)) return ParseBareInviteCode(text);
     return {0, kUnknownForm};
+}
+
+}  // namespace
+
+ParsedId ParseSteamId(std::string_view text) {
+    text = TrimSpace(text);
+    ParsedId id = ParseTrimmed(text);
+    // Only ASCII is ever an id, so the check costs nothing on the lines that are.
+    if (!id.ok() && !IsValidUtf8(text)) id.reason = kNotUtf8;
+    return id;
 }
 
 std::optional<IdField> IdFieldByName(std::string_view name) {

@@ -26,11 +26,8 @@ struct ParsedId {
     bool ok() const { return reason.empty(); }
 };
 
-// Any accepted form, surrounded by white space or not.
+// Any accepted form, surrounded by white space (TrimSpace's) or not.
 ParsedId ParseSteamId(std::string_view text);
-
-// Drops ASCII white space (space, tab, CR, LF, VT, FF) at both ends.
-std::string_view TrimSpace(std::string_view text);
 
 enum class IdField { Account, Id64, Guid, SteamId, Profile, Steam2, Steam3, Invite, FriendCode };
 

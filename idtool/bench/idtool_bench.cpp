@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     if (floor != reporter.times.end() && convert != reporter.times.end() && convert->second > 0) {
         std::fprintf(stderr,
                      "vessmark-id batch, SteamID64 to GUID: %.2fx the floor (goal: at least "
-                     "0.6x)\n",
+                     "0.75x)\n",
                      floor->second / convert->second);
     }
     return 0;

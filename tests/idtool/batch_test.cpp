@@ -55,7 +55,7 @@ TEST(Batch, PiecesOfAnySizeGiveTheSameLines) {
         input.append("  ").append(row.steam3).append("\n\n");
         expected.append(row.guid).append("\n\n").append(row.guid).append("\n\n");
     }
-    input.append(fixture::kRows[0].invite);  // a last line without its line end
+    input.append(fixture::kRows[0].friend_code);  // a last line without its line end
     expected.append(fixture::kRows[0].guid).append("\n");
 
     for (const std::size_t piece :
@@ -64,7 +64,7 @@ TEST(Batch, PiecesOfAnySizeGiveTheSameLines) {
         const Captured result = RunWithPieces({"--field", "guid"}, input, piece);
         EXPECT_EQ(result.exit_code, kExitRejected);
         EXPECT_EQ(result.out, expected);
-        EXPECT_EQ(CountLines(result.err), 2 * std::size(fixture::kRows));
+        EXPECT_EQ(CountLines(result.err), std::size(fixture::kRows));  // "nonsense"
     }
 }
 
@@ -78,7 +78,10 @@ TEST(Batch, LongLinesAndLongOutputs) {
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(CountLines(result.out), 40001u);
     EXPECT_GT(result.output_writes, 1);  // flushed along the way, not kept whole
-    const std::string line = result.out.substr(0, result.out.find('\n'));
+    // The first and the last line differ only in the input they quote.
+    std::string line = result.out.substr(0, result.out.find('\n'));
+    ASSERT_EQ(line.rfind("{\"input\":\"qpn-pmn\",", 0), 0u);
+    line.replace(10, 7, "76561197972494985");
     EXPECT_EQ(result.out.substr(result.out.size() - line.size() - 1), line + "\n");
 }
 

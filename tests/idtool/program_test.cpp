@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "fixture.h"
+#include "idtool/steamid.h"
 #include "idtool/version.h"
 #include "run_program.h"
 
@@ -37,13 +39,13 @@ std::string Table(const fixture::Row& row) {
            "Friend code: " + std::string(row.friend_code) + "\n";
 }
 
-std::string Json(const fixture::Row& row) {
+std::string Json(const fixture::Row& row, std::string_view input) {
     const auto q = [](std::string_view text) { return "\"" + std::string(text) + "\""; };
-    return "{\"account\":" + std::to_string(row.account) + ",\"id64\":" + q(row.id64) +
-           ",\"guid\":" + q(row.guid) + ",\"steamid\":" + q(row.steamid) +
-           ",\"profile\":" + q(row.profile) + ",\"steam2\":" + q(row.steam2) +
-           ",\"steam3\":" + q(row.steam3) + ",\"invite\":" + q(row.invite) +
-           ",\"friend\":" + q(row.friend_code) + "}\n";
+    return "{\"input\":" + q(input) + ",\"account\":" + std::to_string(row.account) +
+           ",\"id64\":" + q(row.id64) + ",\"guid\":" + q(row.guid) +
+           ",\"steamid\":" + q(row.steamid) + ",\"profile\":" + q(row.profile) +
+           ",\"steam2\":" + q(row.steam2) + ",\"steam3\":" + q(row.steam3) +
+           ",\"invite\":" + q(row.invite) + ",\"friend\":" + q(row.friend_code) + "}\n";
 }
 
 TEST(Program, OneIdPrintsTheTable) {
@@ -72,7 +74,9 @@ TEST(Program, JsonAndFieldsKeepOneLinePerId) {
     const fixture::Row& row = RowOf(4294967295u);
     ProgramResult result = RunIdToolProgram({"--json", std::string(row.friend_code), "0", "1"});
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.out, Json(row) + "\n" + Json(RowOf(1)));
+    EXPECT_EQ(result.out, Json(row, row.friend_code) +
+                              "{\"input\":\"0\",\"error\":\"the account number must not be 0\"}\n" +
+                              Json(RowOf(1), "1"));
 
     const std::vector<std::pair<std::string, std::string_view>> fields = {
         {"account", "4294967295"}, {"id64", row.id64},       {"guid", row.guid},
@@ -95,7 +99,7 @@ TEST(Program, StandardInputStaysAligned) {
         "\n"
         "  [U:1:12229257]  \n"
         "SUCVS-FADB\n"
-        "fff";
+        "https://s.team/p/fff";
     ProgramResult result = RunIdToolProgram({"--field", "account"}, input);
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.out, "22202\n\n\n12229257\n\n819\n");
@@ -103,16 +107,167 @@ TEST(Program, StandardInputStaysAligned) {
               "vessmark-id: line 2: 'https://steamcommunity.com/id/gaben' is not a Steam account "
               "id: a /id/ address is a chosen name; resolving it needs the network, which this "
               "program never uses\n"
-              "vessmark-id: line 3: '' is not a Steam account id: expected an id, found an empty "
-              "text\n"
               "vessmark-id: line 5: 'SUCVS-FADB' is not a Steam account id: the friend code does "
               "not check out (a mistyped letter?)\n");
 
     // JSON is the default for standard input: a table would span lines.
     result = RunIdToolProgram({}, "1\nqpn-pmn\n");
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.out, Json(RowOf(1)) + Json(RowOf(12229257)));
+    EXPECT_EQ(result.out, Json(RowOf(1), "1") + Json(RowOf(12229257), "qpn-pmn"));
     EXPECT_EQ(result.err, "");
+}
+
+// Input as people have it, and nothing lost: each case runs the built program, natively
+// and under Wine alike.
+struct InputCase {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;
+    int exit_code;
+    std::string err;  // what standard error holds, in full
+};
+
+const std::string kNotAnId =
+    "is not a Steam account id: expected an account number, a SteamID64, STEAM_X:Y:Z, X:Y, "
+    "[U:1:N], a profile address, an invite code or a friend code\n";
+const std::string kBareInvite =
+    "is not a Steam account id: a bare invite code has four or more letters with a dash in the "
+    "middle, as Steam shows it (qpn-pmn); give a shorter or undashed code as a link, "
+    "https://s.team/p/CODE\n";
+
+const std::vector<InputCase>& InputCases() {
+    static const std::vector<InputCase> cases = {
+        {"a Ctrl-Z byte is a character, not the end",
+         {"--field", "account"},
+         "1\n2\n\x1a\n3\n4\n",
+         "1\n2\n\n3\n4\n",
+         1,
+         "vessmark-id: line 3: '\\x1a' " + kNotAnId},
+        {"CRLF and a last line without its end",
+         {"--field", "account"},
+         "1\r\n2\r\n3",
+         "1\n2\n3\n",
+         0,
+         ""},
+        {"UTF-8 byte-order mark",
+         {"--field", "account"},
+         "\xEF\xBB\xBF"
+         "12229257\n3\n",
+         "12229257\n3\n",
+         0,
+         ""},
+        {"UTF-16 little endian with its mark (PowerShell's >)",
+         {"--field", "account"},
+         std::string("\xFF\xFE"
+                     "1\0"
+                     "2\0\r\0\n\0"
+                     "3\0\xA0\0\r\0\n\0",
+                     18),
+         "12\n3\n",
+         0,
+         ""},
+        {"UTF-16 big endian with its mark",
+         {"--field", "account"},
+         std::string("\xFE\xFF\0"
+                     "7\0\n\xD8\0",
+                     8),
+         "7\n\n",
+         1,
+         "vessmark-id: line 2: '\\xed\\xa0\\x80' is not a Steam account id: the text is not "
+         "UTF-8\n"},
+        {"invalid UTF-8 is rejected and never echoed raw",
+         {"--field", "account"},
+         "12229257\xC3\n\xFF\xFE\n",
+         "\n\n",
+         1,
+         "vessmark-id: line 1: '12229257\\xc3' is not a Steam account id: the text is not "
+         "UTF-8\n"
+         "vessmark-id: line 2: '\\xff\\xfe' is not a Steam account id: the text is not UTF-8\n"},
+        {"Unicode spaces from web pages and chat",
+         {"--field", "account"},
+         "\xC2\xA0"
+         "12229257\xE2\x80\x8B\n\xE3\x80\x80[U:1:3]\xE2\x80\xAF\xEF\xBB\xBF\n",
+         "12229257\n3\n",
+         0,
+         ""},
+        {"addresses as pasted",
+         {"--field", "account"},
+         "steamcommunity.com/profiles/76561197972494985?l=english\n"
+         "https://s.team/p/qpn-pmn#x\n"
+         "HTTPS://WWW.STEAMCOMMUNITY.COM/profiles/[U:1:3]/\n"
+         "https://steamcommunity.com/groups/x\n",
+         "12229257\n12229257\n3\n\n",
+         1,
+         "vessmark-id: line 4: 'https://steamcommunity.com/groups/x' is not a Steam account id: "
+         "expected /profiles/, /user/ or /id/ after steamcommunity.com\n"},
+        {"no stray word becomes a player",
+         {"--field", "account"},
+         "tv\nF\nqpn-pmn\n",
+         "\n\n12229257\n",
+         1,
+         "vessmark-id: line 1: 'tv' " + kBareInvite + "vessmark-id: line 2: 'F' " + kBareInvite},
+        {"blank and comment lines in a ban list",
+         {},
+         "# ban list\n\n  12229257  \n   # reason: cheating\n\t\n",
+         "null\nnull\n" + Json(RowOf(12229257), "12229257") + "null\nnull\n",
+         0,
+         ""},
+        {"a rejected line in JSON",
+         {"--json"},
+         "say \"hi\"\\\n",
+         "{\"input\":\"say \\\"hi\\\"\\\\\",\"error\":\"expected an account number, a SteamID64, "
+         "STEAM_X:Y:Z, X:Y, [U:1:N], a profile address, an invite code or a friend code\"}\n",
+         1,
+         "vessmark-id: line 1: 'say \"hi\"\\\\' " + kNotAnId},
+        {"- reads standard input among the ids",
+         {"--field", "account", "1", "-", "2"},
+         "3\n# x\n4\n",
+         "1\n3\n\n4\n2\n",
+         0,
+         ""},
+        {"control characters are shown, not sent to the terminal",
+         {"--field", "account", "\x1b]0;pwned\x07", "\x1b[2J\xE2\x80\xAEx"},
+         "",
+         "\n\n",
+         1,
+         "vessmark-id: '\\e]0;pwned\\x07' " + kNotAnId + "vessmark-id: '\\e[2J\\u202ex' " +
+             kNotAnId},
+        {"a long input is cut to 80 characters",
+         {"--field", "account", std::string(200, 'z')},
+         "",
+         "\n",
+         1,
+         "vessmark-id: '" + std::string(79, 'z') + "\xE2\x80\xA6' " + kNotAnId},
+        {"unknown options are quoted safely",
+         {"--\x1b]0;x"},
+         "",
+         "",
+         2,
+         "vessmark-id: unknown option '--\\e]0;x'\nTry 'vessmark-id --help' for more "
+         "information.\n"},
+    };
+    return cases;
+}
+
+TEST(Program, InputAsItComes) {
+    for (const InputCase& c : InputCases()) {
+        SCOPED_TRACE(c.what);
+        const ProgramResult result = RunIdToolProgram(c.args, c.input);
+        EXPECT_EQ(result.exit_code, c.exit_code);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+
+// Every line end written is the platform's own, and only that.
+TEST(Program, WritesThePlatformsLineEnd) {
+    const ProgramResult result = RunIdToolProgram({"--field", "account"}, "1\r\n\n2\n");
+#ifdef _WIN32
+    EXPECT_EQ(result.raw_out, "1\r\n\r\n2\r\n");
+#else
+    EXPECT_EQ(result.raw_out, "1\n\n2\n");
+#endif
 }
 
 // Enough lines to cross the program's read and write buffers several times.
@@ -123,6 +278,7 @@ TEST(Program, LargeBatchToGuids) {
     while (input.size() < (std::size_t{5} << 20)) {
         const fixture::Row& row = fixture::kRows[n % std::size(fixture::kRows)];
         const std::string_view forms[] = {row.id64, row.friend_code, row.invite, row.steam2};
+        if (n % 4 == 2) input.append(kInviteLinkPrefix);  // short codes only as links
         input.append(forms[n % 4]).append("\n");
         expected.append(row.guid).append("\n");
         ++n;
@@ -142,6 +298,9 @@ struct UsageCase {
 TEST(Program, UsageErrorsExitWithTwo) {
     const std::string kFields =
         "account, id64, guid, steamid, profile, steam2, steam3, invite, friend";
+    // Exit codes are told in --help.
+    EXPECT_NE(RunIdToolProgram({"--help"}).out.find("  3  standard input could not be read"),
+              std::string::npos);
     const std::vector<UsageCase> cases = {
         {{"--bogus", "1"}, "unknown option '--bogus'"},
         {{"--field"}, "--field needs a name: " + kFields},
@@ -215,8 +374,13 @@ TEST_F(ActiveUser, ConvertsTheSignedInAccount) {
 }
 
 TEST_F(ActiveUser, ReportsTheLookupsMessages) {
-    const std::string kFailed = "vessmark-id: Failed to get data for 'ActiveUser'\n";
-    const std::string kInvalid = "vessmark-id: Invalid data type for 'ActiveUser'\n";
+    // Worded for the command line, not the window's registry texts.
+    const std::string kFailed =
+        "vessmark-id: Steam is not installed or nobody has signed in: no ActiveUser under "
+        "HKCU\\SOFTWARE\\Valve\\Steam\\ActiveProcess\n";
+    const std::string kInvalid =
+        "vessmark-id: ActiveUser under HKCU\\SOFTWARE\\Valve\\Steam\\ActiveProcess is not the "
+        "number Steam writes there (a REG_DWORD)\n";
     const DWORD64 qword = 12229257;
     const wchar_t one_char[] = L"1";
     const BYTE binary[4] = {1, 2, 3, 4};
@@ -255,6 +419,70 @@ TEST_F(ActiveUser, ReportsTheLookupsMessages) {
 }
 
 #else
+
+// Failed reads and writes are said with their cause and exit with 3, at the first one.
+TEST(Program, StreamFailuresExitWithThree) {
+    using In = ProgramStreams::In;
+    using Out = ProgramStreams::Out;
+    struct Case {
+        const char* what;
+        ProgramStreams streams;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"input is a directory", {In::directory}, "cannot read standard input: Is a directory"},
+        {"input closed", {In::closed}, "cannot read standard input: Bad file descriptor"},
+        {"disk full",
+         {In::pipe, Out::device_full, std::size_t{64} << 20},
+         "cannot write the output: No space left on device"},
+        {"reader gone, SIGPIPE ignored as on Windows",
+         {In::pipe, Out::closed_pipe, std::size_t{64} << 20, true},
+         "cannot write the output: Broken pipe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The filler is one endless line: the program must stop at its first failed write,
+        // so it is given ids before it, enough to fill the first output buffer.
+        std::string ids;
+        if (c.streams.in == In::pipe) {
+            for (int i = 0; i < 70000; ++i) ids.append("12229257\n");
+        }
+        const ProgramResult result = RunIdToolProgram({"--field", "guid"}, ids, c.streams);
+        EXPECT_EQ(result.exit_code, 3);
+        EXPECT_EQ(result.err, "vessmark-id: " + c.err + "\n");
+    }
+    // With SIGPIPE as it is by default, a closed pipe ends the program as it ends others.
+    const ProgramResult result =
+        RunIdToolProgram({}, "1\n", {In::pipe, Out::closed_pipe, 0, false});
+    EXPECT_EQ(result.signal, SIGPIPE);
+}
+
+// A 200 MB line without a newline costs no more memory than a short one.
+TEST(Program, EndlessLineIsRejectedInBoundedMemory) {
+    using In = ProgramStreams::In;
+    const ProgramResult small =
+        RunIdToolProgram({"--field", "account"}, "1\n", {In::pipe, {}, std::size_t{1} << 20});
+    const ProgramResult result =
+        RunIdToolProgram({"--field", "account"}, "1\n\x1b", {In::pipe, {}, std::size_t{200} << 20});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "1\n\n");
+    EXPECT_EQ(result.err, "vessmark-id: line 2: '\\e" + std::string(78, 'x') +
+                              "\xE2\x80\xA6' is not a Steam account id: the line is longer than "
+                              "65536 bytes, which no id is\n");
+    EXPECT_GT(small.peak_kib, 0);
+    EXPECT_LT(result.peak_kib, small.peak_kib + 8 * 1024) << small.peak_kib;
+}
+
+// Typing at a terminal: told once how to end, then answered.
+TEST(Program, TerminalGetsAHint) {
+    const ProgramResult result =
+        RunIdToolProgram({"--field", "account"}, "12229257\n", {ProgramStreams::In::terminal});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, "12229257\n");
+    EXPECT_EQ(result.err, "vessmark-id: type ids, one per line; end with Ctrl-D\n");
+    // Not when the input is a file.
+    EXPECT_EQ(RunIdToolProgram({"--field", "account"}, "1\n").err, "");
+}
 
 TEST(Program, ActiveNeedsTheWindowsRegistry) {
     const ProgramResult result = RunIdToolProgram({"--active"});

@@ -9,12 +9,27 @@
 namespace vessmark {
 
 struct ProgramResult {
-    int exit_code = -1;
+    int exit_code = -1;  // -1 when ended by a signal
+    int signal = 0;
     std::string out;  // line ends as "\n" on every platform
     std::string err;
+    std::string raw_out;  // as written: "\r\n" on Windows
+    long peak_kib = 0;    // Linux, In::pipe: the program's peak resident memory while fed
 };
 
 // vessmark-id sits beside the test program in the build tree.
 ProgramResult RunIdToolProgram(const std::vector<std::string>& args, std::string_view input = {});
+
+#ifndef _WIN32
+// Streams other than plain files, for the failures a user's shell can give.
+struct ProgramStreams {
+    enum class In { file, directory, closed, pipe, terminal } in = In::file;
+    enum class Out { file, device_full, closed_pipe } out = Out::file;
+    std::size_t filler = 0;  // In::pipe: this many 'x' bytes follow the input
+    bool ignore_sigpipe = false;
+};
+ProgramResult RunIdToolProgram(const std::vector<std::string>& args, std::string_view input,
+                               const ProgramStreams& streams);
+#endif
 
 }  // namespace vessmark

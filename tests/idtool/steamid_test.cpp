@@ -87,11 +87,12 @@ TEST(IdParsing, ReadEveryFormOfTheFixture) {
         const std::string profile(row.profile);
         const std::string https = "https" + profile.substr(4);
         const std::string invite(row.invite);
-        std::string bare_invite = invite;
-        std::erase(bare_invite, '-');
-        const std::vector<std::string> forms = {
+        std::string undashed_invite = invite;
+        std::erase(undashed_invite, '-');
+        const std::string id64(row.id64);
+        std::vector<std::string> forms = {
             account,
-            std::string(row.id64),
+            id64,
             std::string(row.steamid),
             std::string(row.steam2),
             Lower(std::string(row.steam2)),
@@ -103,16 +104,31 @@ TEST(IdParsing, ReadEveryFormOfTheFixture) {
             profile.substr(0, profile.size() - 1),
             https + "games/?tab=all",
             Upper(https),
-            invite,
-            Upper(invite),
-            bare_invite,
+            // Addresses as pasted: no scheme, www., a query or fragment, Steam3 inside.
+            "steamcommunity.com/profiles/" + id64,
+            "www.steamcommunity.com/profiles/" + id64 + "/",
+            "https://WWW.SteamCommunity.COM/profiles/" + id64,
+            "https://steamcommunity.com/profiles/" + id64 + "?l=english",
+            "https://steamcommunity.com/profiles/" + id64 + "#top",
+            "https://steamcommunity.com/profiles/" + steam3 + "/",
             "https://s.team/p/" + invite,
+            "https://s.team/p/" + undashed_invite + "#x",
+            "s.team/p/" + Upper(invite) + "?utm=chat",
             "https://s.team/p/" + invite + "/QWERTYUI",
             "http://steamcommunity.com/user/" + invite + "/",
+            "steamcommunity.com/user/" + undashed_invite,
             std::string(row.friend_code),
             Lower(std::string(row.friend_code)),
             " \t" + account + " \r\n",
+            // Spaces from web pages and chat: no-break, thin, zero-width, BOM, ideographic.
+            "\xC2\xA0" + account + "\xE2\x80\x8B",
+            "\xE3\x80\x80\xEF\xBB\xBF" + steam3 + "\xE2\x80\x89\xE2\x80\xAF",
         };
+        // A bare invite code only as Steam shows it: four or more letters, dashed.
+        if (undashed_invite.size() >= 4) {
+            forms.push_back(invite);
+            forms.push_back(Upper(invite));
+        }
         for (const std::string& form : forms) {
             if (form.empty()) continue;
             SCOPED_TRACE(form);
@@ -128,7 +144,7 @@ TEST(IdParsing, PublishedPairs) {
     EXPECT_EQ(Format(IdField::FriendCode, ParseSteamId("76561197960287930").account), "SUCVS-FADA");
     EXPECT_EQ(ParseSteamId("qpn-pmn").account, 12229257u);
     EXPECT_EQ(Format(IdField::Invite, 12229257), "qpn-pmn");
-    EXPECT_EQ(ParseSteamId("fff").account, 819u);
+    EXPECT_EQ(ParseSteamId("https://s.team/p/fff").account, 819u);
     EXPECT_EQ(Format(IdField::Invite, 819), "fff");
     EXPECT_EQ(ParseSteamId("STEAM_0:0:4491990").account, 8983980u);
     EXPECT_EQ(Format(IdField::Steam2, 8983980), "STEAM_0:0:4491990");
@@ -140,7 +156,9 @@ TEST(IdParsing, EveryWrittenFormReadsBack) {
         for (const IdFieldName& entry : kIdFieldNames) {
             if (entry.field == IdField::Guid) continue;  // a digest, not a way back
             for (const int prefix : {0, 1}) {
-                const std::string text = Format(entry.field, account, prefix);
+                std::string text = Format(entry.field, account, prefix);
+                // A short invite code is only taken as its link.
+                if (entry.field == IdField::Invite) text = "https://s.team/p/" + text;
                 const ParsedId id = ParseSteamId(text);
                 ASSERT_TRUE(id.ok()) << text << ": " << id.reason;
                 ASSERT_EQ(id.account, account) << text;
@@ -153,6 +171,10 @@ struct Reject {
     const char* input;
     const char* reason;
 };
+
+constexpr const char* kBareInviteReason =
+    "a bare invite code has four or more letters with a dash in the middle, as Steam shows it "
+    "(qpn-pmn); give a shorter or undashed code as a link, https://s.team/p/CODE";
 
 constexpr Reject kRejects[] = {
     {"", "expected an id, found an empty text"},
@@ -207,28 +229,50 @@ constexpr Reject kRejects[] = {
     {"[U:1:5]x", "expected [U:1:N] or [U:1:N:1]"},
     {"[U:1:5:1:1]", "expected [U:1:N] or [U:1:N:1]"},
     {"[U:1:]", "expected [U:1:N] or [U:1:N:1]"},
-    // Addresses
+    // Addresses: the part that is wrong is named
     {"https://steamcommunity.com/id/gaben",
      "a /id/ address is a chosen name; resolving it needs "
      "the network, which this program never uses"},
-    {"https://steamcommunity.com/profiles/", "expected a SteamID64 after /profiles/"},
-    {"https://steamcommunity.com/profiles/12229257", "expected a SteamID64 after /profiles/"},
+    {"https://steamcommunity.com/profiles/", "expected a SteamID64 or [U:1:N] after /profiles/"},
+    {"https://steamcommunity.com/profiles/12229257",
+     "expected a SteamID64 or [U:1:N] after /profiles/"},
     {"https://steamcommunity.com/profiles/76561197960287930x/",
-     "expected a SteamID64 after /profiles/"},
+     "expected a SteamID64 or [U:1:N] after /profiles/"},
+    {"steamcommunity.com/profiles/76561197960287930%20",
+     "expected a SteamID64 or [U:1:N] after /profiles/"},
     {"https://steamcommunity.com/profiles/148618791998203000", "the universe must be 1 (public)"},
+    {"https://steamcommunity.com/profiles/[U:1:0]", "the account number must not be 0"},
     {"https://example.com/profiles/76561197960287930",
-     "expected a steamcommunity.com/profiles/, "
-     "steamcommunity.com/user/ or s.team/p/ address"},
+     "the address's host must be steamcommunity.com or s.team"},
+    {"https://steamcommunity.com.example.com/profiles/76561197960287930",
+     "the address's host must be steamcommunity.com or s.team"},
+    {"https://steamcommunity.com:8080/profiles/76561197960287930",
+     "the address's host must be steamcommunity.com or s.team"},
     {"ftp://steamcommunity.com/profiles/76561197960287930",
-     "expected an account number, a SteamID64, STEAM_X:Y:Z, X:Y, [U:1:N], a profile address, an "
-     "invite code or a friend code"},
+     "an address starts with https://, http:// or its host"},
+    {"https://steamcommunity.com/groups/valve",
+     "expected /profiles/, /user/ or /id/ after steamcommunity.com"},
+    {"steamcommunity.com", "expected /profiles/, /user/ or /id/ after steamcommunity.com"},
+    {"https://s.team/qpn-pmn", "expected /p/ after s.team"},
     {"https://s.team/p/", "an invite code has 1 to 8 letters"},
-    // Invite codes
-    {"b", "the account number must not be 0"},
-    {"bqpn-pmn", "an invite code never starts with b"},
-    {"cbbbbbbbb", "an invite code has 1 to 8 letters"},  // 9 letters is more than 32 bits
-    {"-", "an invite code has 1 to 8 letters"},
     {"https://s.team/p/qpn-pma", "an invite code's letters are bcdfghjkmnpqrtvw"},
+    // Invite codes: bare only as Steam shows them, so no stray word becomes a player
+    {"b", kBareInviteReason},
+    {"tv", kBareInviteReason},
+    {"F", kBareInviteReason},
+    {"fff", kBareInviteReason},
+    {"qpnpmn", kBareInviteReason},
+    {"qp-npmn", kBareInviteReason},
+    {"qpn-pm-n", kBareInviteReason},
+    {"-", kBareInviteReason},
+    {"bqpn-pmnb", "an invite code never starts with b"},
+    {"cbbbb-bbbbb", "an invite code has 1 to 8 letters"},  // 9 letters is more than 32 bits
+    {"https://s.team/p/b", "the account number must not be 0"},
+    // Text that is not UTF-8 is said to be so
+    {"\xFF"
+     "12229257",
+     "the text is not UTF-8"},
+    {"12229257\xC3", "the text is not UTF-8"},
     // Friend codes
     {"SUCVS-FADB", "the friend code does not check out (a mistyped letter?)"},
     {"SUCVS-FAD1", "a friend code's letters are A to Z without I and O, and 2 to 9"},

@@ -1,0 +1,212 @@
+// The whole batch path of vessmark-id, bytes in and lines out, fed in pieces of any size:
+// never a crash, as many output lines as the input has lines, every JSON line valid
+// JSON, and every form written for an accepted line read back as the same account.
+// The first input byte picks the output format and the size of the pieces.
+
+#include <algorithm>
+#include <cctype>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "idtool/cli.h"
+#include "idtool/steamid.h"
+
+namespace {
+
+[[noreturn]] void Fail(std::string_view what, std::string_view line = {}) {
+    std::fprintf(stderr, "fuzz_batch: %.*s\n  line: %.*s\n", static_cast<int>(what.size()),
+                 what.data(), static_cast<int>(line.size()), line.data());
+    std::abort();
+}
+
+// Lines of the input as the program must see them: UTF-16 with its mark counts its
+// LF units; anything else counts LF bytes. A last line without its end counts too.
+std::size_t InputLines(std::string_view bytes) {
+    const bool le = bytes.starts_with("\xFF\xFE");
+    const bool be = bytes.starts_with("\xFE\xFF");
+    if (le || be) {
+        bytes.remove_prefix(2);
+        std::size_t lines = 0;
+        std::size_t last_end = 0;  // bytes after the last LF
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+            const bool lf = le ? bytes[i] == '\n' && bytes[i + 1] == 0
+                               : bytes[i] == 0 && bytes[i + 1] == '\n';
+            if (lf) ++lines, last_end = i + 2;
+        }
+        return lines + (last_end < bytes.size() ? 1 : 0);
+    }
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    const auto lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    return lines + (!bytes.empty() && bytes.back() != '\n' ? 1 : 0);
+}
+
+// A strict reader of the JSON the program writes: null, or one flat object of strings
+// and integers. Anything else, or anything malformed, fails.
+class JsonLine {
+  public:
+    explicit JsonLine(std::string_view text) : text_(text) {}
+
+    // nullopt for null.
+    std::optional<std::map<std::string, std::string>> Read() {
+        Space();
+        if (text_.substr(at_) == "null") return std::nullopt;
+        std::map<std::string, std::string> object;
+        Expect('{');
+        Space();
+        if (Peek() != '}') {
+            for (;;) {
+                Space();
+                const std::string key = String();
+                Space();
+                Expect(':');
+                Space();
+                const std::string value = Peek() == '"' ? String() : Integer();
+                if (!object.emplace(key, value).second) Fail("a key twice", text_);
+                Space();
+                if (Peek() == ',') {
+                    ++at_;
+                    continue;
+                }
+                break;
+            }
+        }
+        Expect('}');
+        Space();
+        if (at_ != text_.size()) Fail("text after the JSON value", text_);
+        return object;
+    }
+
+  private:
+    char Peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
+    void Expect(char c) {
+        if (Peek() != c) Fail("malformed JSON", text_);
+        ++at_;
+    }
+    void Space() {
+        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t')) ++at_;
+    }
+    std::string Integer() {
+        const std::size_t start = at_;
+        while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
+        if (at_ == start) Fail("malformed JSON value", text_);
+        return std::string(text_.substr(start, at_ - start));
+    }
+    // Escapes are checked and kept as they are; values the round trip reads have none.
+    std::string String() {
+        Expect('"');
+        std::string value;
+        for (;;) {
+            if (at_ >= text_.size()) Fail("unterminated JSON string", text_);
+            const auto c = static_cast<unsigned char>(text_[at_++]);
+            if (c == '"') return value;
+            if (c < 0x20) Fail("raw control character in a JSON string", text_);
+            if (c == '\\') {
+                const char e = Peek();
+                ++at_;
+                if (e == 'u') {
+                    for (int i = 0; i < 4; ++i, ++at_) {
+                        if (!std::isxdigit(static_cast<unsigned char>(Peek()))) {
+                            Fail("malformed \\u escape", text_);
+                        }
+                    }
+                } else if (std::string_view("\"\\/bfnrt").find(e) == std::string_view::npos) {
+                    Fail("unknown JSON escape", text_);
+                }
+                value.push_back('\\');
+                continue;
+            }
+            value.push_back(static_cast<char>(c));
+        }
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+// Every written form of an accepted line reads back as its account.
+void CheckRoundTrip(const std::map<std::string, std::string>& object, std::string_view line) {
+    const auto account = object.find("account");
+    if (account == object.end()) Fail("an object with neither error nor account", line);
+    for (const vessmark::IdFieldName& entry : vessmark::kIdFieldNames) {
+        const auto value = object.find(std::string(entry.name));
+        if (value == object.end()) Fail("a field is missing", line);
+        if (entry.field == vessmark::IdField::Guid) {
+            if (value->second.size() != 32) Fail("a GUID is not 32 digits", line);
+            continue;
+        }
+        std::string text = value->second;
+        // A short invite code is only read as a link.
+        if (entry.field == vessmark::IdField::Invite) text.insert(0, vessmark::kInviteLinkPrefix);
+        const vessmark::ParsedId id = vessmark::ParseSteamId(text);
+        if (!id.ok() || std::to_string(id.account) != account->second) {
+            Fail("a written form does not read back as its account", line);
+        }
+    }
+    const auto input = object.find("input");
+    if (input == object.end()) Fail("no input", line);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::uint8_t control = data[0];
+    const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+    std::vector<std::string_view> args;
+    const bool json = (control & 1) == 0;
+    const auto& field = vessmark::kIdFieldNames[(control >> 1) % vessmark::kIdFieldNames.size()];
+    if (!json) args = {"--field", field.name};
+    const std::size_t piece = std::size_t{1} << (control >> 5);  // 1 to 128 bytes a read
+
+    std::size_t offset = 0;
+    std::string out;
+    vessmark::IdToolIo io;
+    io.read_input = [&](std::span<char> buffer) {
+        const std::size_t count = std::min({piece, buffer.size(), input.size() - offset});
+        std::memcpy(buffer.data(), input.data() + offset, count);
+        offset += count;
+        return count;
+    };
+    io.write_output = [&](std::string_view text) { out.append(text); };
+    io.write_error = [](std::string_view text) {
+        if (text.find('\x1b') != std::string_view::npos) Fail("a raw ESC in a message", text);
+    };
+    const int code = vessmark::RunIdTool(args, io);
+    if (code != vessmark::kExitConverted && code != vessmark::kExitRejected) {
+        Fail("an exit code other than 0 or 1");
+    }
+
+    std::vector<std::string_view> lines;
+    for (std::string_view rest = out; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        if (end == std::string_view::npos) Fail("output ends without a line end", rest);
+        lines.push_back(rest.substr(0, end));
+        rest.remove_prefix(end + 1);
+    }
+    if (lines.size() != InputLines(input)) Fail("output lines differ from input lines");
+
+    for (const std::string_view line : lines) {
+        if (!json) {
+            if (line.empty() || field.field == vessmark::IdField::Guid) continue;
+            std::string text(line);
+            if (field.field == vessmark::IdField::Invite) {
+                text.insert(0, vessmark::kInviteLinkPrefix);
+            }
+            if (!vessmark::ParseSteamId(text).ok()) Fail("a written field does not read back", line);
+            continue;
+        }
+        const auto object = JsonLine(line).Read();
+        if (!object || object->contains("error")) continue;
+        CheckRoundTrip(*object, line);
+    }
+    return 0;
+}
