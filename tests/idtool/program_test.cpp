@@ -438,7 +438,7 @@ TEST_F(ActiveUser, ReportsTheLookupsMessages) {
         {"a short string", REG_SZ, one_char, sizeof one_char, kInvalid},
         {"binary", REG_BINARY, binary, sizeof binary, kInvalid},
         {"zero", REG_DWORD, nullptr, 0,
-         "vessmark-id: Steam is not running: no account is signed in\n"},
+         "vessmark-id: Steam is not running, or nobody is signed in\n"},
     };
     for (const Case& c : cases) {
         if (std::string_view(c.name) == "zero") {
