@@ -62,47 +62,6 @@ std::optional<char32_t> LastCodePoint(std::string_view text, std::size_t& start)
 
 }  // namespace
 
-std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at) {
-    const auto lead = static_cast<unsigned char>(text[at++]);
-    int length = 0;
-    char32_t code = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, code = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, code = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, code = lead & 0x07, minimum = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    // Take as many continuation bytes as are there; a short sequence is one error.
-    int taken = 1;
-    while (taken < length && at < text.size() &&
-           IsContinuation(static_cast<unsigned char>(text[at]))) {
-        code = (code << 6) | (static_cast<unsigned char>(text[at]) & 0x3F);
-        ++taken;
-        ++at;
-    }
-    const bool valid = taken == length && code >= minimum && code <= 0x10FFFF &&
-                       !(code >= 0xD800 && code <= 0xDFFF);
-    if (!valid) return std::nullopt;
-    return code;
-}
-
-bool IsValidUtf8(std::string_view text) {
-    for (std::size_t at = 0; at < text.size();) {
-        if (static_cast<unsigned char>(text[at]) < 0x80) {
-            ++at;
-        } else if (!DecodeUtf8(text, at)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void AppendUtf8(std::string& out, char32_t code) {
     if (code < 0x80) {
         out.push_back(static_cast<char>(code));

@@ -7,14 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8.h"
+
 namespace vessmark {
-
-// Decodes the UTF-8 sequence at text[at] (at < text.size()) and moves at past it. A
-// malformed sequence (stray or overlong bytes, a surrogate, a value past U+10FFFF, a
-// truncated sequence) gives nothing and is skipped as one unit.
-std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at);
-
-bool IsValidUtf8(std::string_view text);
 
 // Appends the UTF-8 form of a code point (at most U+10FFFF, not a surrogate).
 void AppendUtf8(std::string& out, char32_t code);
