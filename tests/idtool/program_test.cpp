@@ -79,6 +79,31 @@ std::string LocalTableStart() {
 }
 constexpr std::string_view kLocalHostileName = "\nPersona:     \\e]0;pwned\\x07 \"Ace\"\n";
 
+// --local as this platform finds Steam's folder, which holds the fixtures' accounts, and
+// with --steam-dir naming the fixtures' other folder (as given: steam_skipped), whose
+// odd keys are skipped while the rest is still listed.
+void ExpectTheFixturesAccounts(const std::string& steam_skipped) {
+    ProgramResult result = RunIdToolProgram({"--local"});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out.rfind(LocalTableStart(), 0), 0u) << result.out;
+    EXPECT_NE(result.out.find(kLocalHostileName), std::string::npos);
+    EXPECT_EQ(result.err, "");
+
+    result = RunIdToolProgram({"--local", "--field", "id64"});
+    EXPECT_EQ(result.out, LocalIds());
+    result = RunIdToolProgram({"--local", "--show-login", "--field", "login"});
+    EXPECT_EQ(result.out, "volk_main\nshachkan\nace_alt\n");
+
+    result = RunIdToolProgram({"--local", "--steam-dir", steam_skipped, "--field", "account"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "12229257\n");
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 4);
+    EXPECT_NE(result.err.find("/config/loginusers.vdf:15: '\\e[31m76561197960265733' is not the "
+                              "SteamID64 of an individual account; skipped\n"),
+              std::string::npos)
+        << result.err;
+}
+
 TEST(Program, OneIdPrintsTheTable) {
     const ProgramResult result = RunIdToolProgram({"https://s.team/p/qpn-pmn"});
     EXPECT_EQ(result.exit_code, 0);
@@ -539,15 +564,10 @@ TEST_F(SteamInPrefix, LocalAndActiveReadOnly) {
     const std::uint64_t modified = ModifiedTime(file);
     const std::vector<std::wstring> registry = RegistrySnapshot();
 
-    ProgramResult result = RunIdToolProgram({"--local"});
-    EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.out.rfind(LocalTableStart(), 0), 0u) << result.out;
-    EXPECT_NE(result.out.find(kLocalHostileName), std::string::npos);
-    EXPECT_EQ(result.err, "");
+    // A Windows path given by hand, backslashes and all.
+    ExpectTheFixturesAccounts((kFixtures / "steam-skipped").make_preferred().string());
 
-    result = RunIdToolProgram({"--local", "--field", "id64"});
-    EXPECT_EQ(result.out, LocalIds());
-    result = RunIdToolProgram({"--local", "--json", "--show-login"});
+    ProgramResult result = RunIdToolProgram({"--local", "--json", "--show-login"});
     EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 3);
     EXPECT_NE(result.out.find(R"("persona":"\u001b]0;pwned\u0007 \"Ace\"","most_recent":false,)"
                               R"("last_login":"2024-12-10T10:00:00Z","login":"ace_alt"})"),
@@ -557,14 +577,6 @@ TEST_F(SteamInPrefix, LocalAndActiveReadOnly) {
     result = RunIdToolProgram({"--active", "--field", "account"});
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.out, "12229257\n");
-
-    // A Windows path given by hand, backslashes and all.
-    result = RunIdToolProgram({"--local", "--steam-dir",
-                               (kFixtures / "steam-skipped").make_preferred().string(), "--field",
-                               "account"});
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.out, "12229257\n");
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 4) << result.err;
 
     EXPECT_EQ(ModifiedTime(file), modified);
     EXPECT_EQ(RegistrySnapshot(), registry);
@@ -700,30 +712,10 @@ TEST_F(SteamHome, ActiveFromRegistryVdf) {
 }
 
 TEST_F(SteamHome, LocalAccounts) {
-    ProgramResult result = RunIdToolProgram({"--local"});
-    EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.out.rfind(LocalTableStart(), 0), 0u) << result.out;
-    EXPECT_NE(result.out.find(kLocalHostileName), std::string::npos);
-    EXPECT_EQ(result.err, "");
-
-    result = RunIdToolProgram({"--local", "--field", "id64"});
-    EXPECT_EQ(result.out, LocalIds());
-    result = RunIdToolProgram({"--local", "--show-login", "--field", "login"});
-    EXPECT_EQ(result.out, "volk_main\nshachkan\nace_alt\n");
-
-    // Another folder named instead; its odd keys are skipped, the rest still listed.
-    result = RunIdToolProgram(
-        {"--local", "--steam-dir", (kFixtures / "steam-skipped").string(), "--field", "account"});
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.out, "12229257\n");
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 4);
-    EXPECT_NE(result.err.find("/config/loginusers.vdf:15: '\\e[31m76561197960265733' is not the "
-                              "SteamID64 of an individual account; skipped\n"),
-              std::string::npos)
-        << result.err;
+    ExpectTheFixturesAccounts((kFixtures / "steam-skipped").string());
 
     fs::remove_all(home_ / ".local");
-    result = RunIdToolProgram({"--local"});
+    const ProgramResult result = RunIdToolProgram({"--local"});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.err.rfind("vessmark-id: no Steam folder found: looked at " + home_.string() +
                                    "/.steam/steam, ",
