@@ -60,8 +60,9 @@ Options:
                        last) and last_login (ISO 8601, UTC): fields that
                        --field takes too
   --steam-dir DIR      with --local: Steam's folder is DIR, instead of the
-                       one in the registry (Windows) or the usual places
-                       (Linux: ~/.steam/steam, ~/.local/share/Steam, Flatpak, Snap)
+                       one in the registry (Windows) or the first of the
+                       usual places (Linux: ~/.steam/steam,
+                       ~/.local/share/Steam, then Flatpak's and Snap's)
   --show-login         with --local: the login name (AccountName) as well, as
                        login; it is half of what signs in to the account
   --help               show this help and exit
@@ -602,7 +603,6 @@ void ConvertInputLines(Converter& converter, const IdToolIo& io) {
     converter.Flush();
 }
 
-// The signed-in account converted as if it were an argument, or why there is none.
 // A message about Steam's files names a path, and a path can hold anything: one with a
 // control or invisible character is written escaped, any other as it is, so that
 // Windows paths keep their single backslashes.
@@ -615,6 +615,7 @@ void AppendPathMessage(std::string& out, std::string_view message) {
     out.append(escaped.size() == message.size() + backslashes ? message : escaped);
 }
 
+// The signed-in account converted as if it were an argument, or why there is none.
 std::string ConvertActiveUser(const IdToolIo& io, Converter& converter) {
     ActiveUserValue value;
     try {
