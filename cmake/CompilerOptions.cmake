@@ -23,6 +23,15 @@ endif()
 if(MINGW)
     # Self-contained executables: no libgcc, libstdc++ or winpthread DLLs beside them.
     add_link_options(-static -static-libgcc -static-libstdc++)
+    # Reproducible: two builds of one commit give the same bytes, so no link time.
+    add_link_options(-Wl,--no-insert-timestamp)
+endif()
+
+if(NOT MSVC)
+    # Reproducible wherever the sources and the build tree lie: paths the compiler
+    # records (__FILE__, debug information) are written relative to them.
+    add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+                        -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
 endif()
 
 if(VESSMARK_SANITIZE)

@@ -26,6 +26,7 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include "base/dll_search.h"
 #include "base/wide.h"
 #else
 #include <unistd.h>
@@ -151,6 +152,7 @@ std::vector<std::string> Utf8Arguments() {
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
+    vessmark::LimitDllSearchToSystemFolder();
     // A terminal keeps text mode, so that Ctrl-Z then Enter still ends typed input.
     if (!IsTerminal(0)) _setmode(0, _O_BINARY);
     _setmode(1, _O_BINARY);

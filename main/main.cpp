@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 
+#include "base/dll_search.h"
 #include "window/uMain.h"
 #include "winui/application.h"
 
@@ -21,6 +22,7 @@ void __verbose_terminate_handler() {
 #endif
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    vessmark::LimitDllSearchToSystemFolder();
     using namespace vessmark;
     Application.Initialize();
     Application.MainFormOnTaskBar = true;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "activeuser/activeuser.h"
+#include "base/dll_search.h"
 #include "identity/identity.h"
 #include "winui/dialogs.h"
 #include "base/wide.h"
@@ -86,7 +87,7 @@ void TForm_Main::Label_Steam_IDMouseLeave(TComponent&) {
 
 void TForm_Main::Label_Steam_IDClick(TComponent&) {
     // The shell is loaded only when it is needed, which keeps it out of start-up.
-    if (!shell32_) shell32_.reset(LoadLibraryW(L"shell32.dll"));
+    if (!shell32_) shell32_.reset(LoadSystemLibrary(L"shell32.dll"));
     if (!shell32_) return;
     const auto shell_execute = reinterpret_cast<ShellExecuteFunction>(
         reinterpret_cast<void*>(GetProcAddress(shell32_.get(), "ShellExecuteW")));

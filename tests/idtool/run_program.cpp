@@ -298,26 +298,36 @@ Outcome Run(const fs::path& program, const std::vector<std::string>& args, const
 }  // namespace
 
 ProgramResult RunIdToolProgram(const std::vector<std::string>& args, std::string_view input) {
+    return RunProgram(ProgramPath(), args, input);
+}
+
+ProgramResult RunProgram(const fs::path& program, const std::vector<std::string>& args,
+                         std::string_view input) {
 #ifdef _WIN32
     const StreamFiles files;
     WriteFile(files.in, input);
     ProgramResult result;
-    result.exit_code = Run(ProgramPath(), args, files);
+    result.exit_code = Run(program, args, files);
     result.raw_out = ReadRaw(files.out);
     result.out = ReadFile(files.out);
     result.err = ReadFile(files.err);
     return result;
 #else
-    return RunIdToolProgram(args, input, ProgramStreams{});
+    return RunProgram(program, args, input, ProgramStreams{});
 #endif
 }
 
 #ifndef _WIN32
 ProgramResult RunIdToolProgram(const std::vector<std::string>& args, std::string_view input,
                                const ProgramStreams& streams) {
+    return RunProgram(ProgramPath(), args, input, streams);
+}
+
+ProgramResult RunProgram(const fs::path& program, const std::vector<std::string>& args,
+                         std::string_view input, const ProgramStreams& streams) {
     const StreamFiles files;
     WriteFile(files.in, input);
-    const Outcome outcome = Run(ProgramPath(), args, files, input, streams);
+    const Outcome outcome = Run(program, args, files, input, streams);
     ProgramResult result;
     result.exit_code = outcome.exit_code;
     result.signal = outcome.signal;

@@ -2,6 +2,7 @@
 // Runs the built vessmark-id as a separate process, the way a user or a script does:
 // arguments, standard input, both output streams and the exit code.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,9 @@ struct ProgramResult {
 
 // vessmark-id sits beside the test program in the build tree.
 ProgramResult RunIdToolProgram(const std::vector<std::string>& args, std::string_view input = {});
+// The same for a copy of it elsewhere.
+ProgramResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                         std::string_view input = {});
 
 #ifndef _WIN32
 // Streams other than plain files, for the failures a user's shell can give.
@@ -30,6 +34,8 @@ struct ProgramStreams {
 };
 ProgramResult RunIdToolProgram(const std::vector<std::string>& args, std::string_view input,
                                const ProgramStreams& streams);
+ProgramResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                         std::string_view input, const ProgramStreams& streams);
 #endif
 
 }  // namespace vessmark

@@ -1,5 +1,7 @@
 #include "driver.h"
 
+#include <tlhelp32.h>
+
 #include <algorithm>
 
 namespace vessmark::uitest {
@@ -447,6 +449,60 @@ SavedRegistryValue::~SavedRegistryValue() {
                        static_cast<DWORD>(data_.size()));
     else
         RegDeleteValueW(key.get(), value_name);
+}
+
+// Whether a process of this program's name is running.
+bool ProcessRunning(const std::wstring& exe) {
+    const std::wstring name = exe.substr(exe.find_last_of(L"\\/") + 1);
+    HANDLE raw = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (raw == INVALID_HANDLE_VALUE) return false;
+    unique_handle snapshot{raw};
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
+         more = Process32NextW(snapshot.get(), &entry))
+        if (_wcsicmp(entry.szExeFile, name.c_str()) == 0) return true;
+    return false;
+}
+
+RecorderAsBrowser::RecorderAsBrowser(const std::wstring& recorder_exe)
+    : recorder_exe_(recorder_exe) {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    output_ = std::wstring(temp) + L"vessmark-ui-opened.txt";
+    DeleteFileW(output_.c_str());
+    registered_ = SetStringValue(HKEY_LOCAL_MACHINE, kCommandKey, L"",
+                                 L"\"" + recorder_exe + L"\" \"" + output_ + L"\" \"%1\"");
+}
+
+RecorderAsBrowser::~RecorderAsBrowser() {
+    DeleteFileW(output_.c_str());
+}
+
+// The click's part is done once the shell has started the recorder; how long a new
+// process then takes to write depends on the machine, so from then on the wait lasts as
+// long as a recorder runs.
+std::optional<std::string> RecorderAsBrowser::NextOpened() {
+    std::optional<std::string> opened;
+    const auto read = [&] {
+        HANDLE raw = CreateFileW(output_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+        if (raw == INVALID_HANDLE_VALUE) return false;
+        unique_handle file{raw};
+        char buffer[1024];
+        DWORD read = 0;
+        ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr);
+        opened = std::string(buffer, read);
+        return true;
+    };
+    bool started = false;
+    WaitUntil([&] { return read() || (started = ProcessRunning(recorder_exe_)); });
+    if (!opened && started) {
+        WaitUntil([&] { return read() || !ProcessRunning(recorder_exe_); }, kRecorderRunMs);
+        if (!opened) read();  // written just before it ended
+    }
+    DeleteFileW(output_.c_str());
+    return opened;
 }
 
 }  // namespace vessmark::uitest

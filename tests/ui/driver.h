@@ -149,4 +149,27 @@ class SavedRegistryValue {
 bool SetStringValue(HKEY root, const std::wstring& subkey, const std::wstring& name,
                     const std::wstring& value);
 
+// The recorder registered as the prefix's http handler in place of a browser, for as
+// long as this lives; the address the shell hands it is read back.
+class RecorderAsBrowser {
+  public:
+    explicit RecorderAsBrowser(const std::wstring& recorder_exe);
+    ~RecorderAsBrowser();
+    RecorderAsBrowser(const RecorderAsBrowser&) = delete;
+    RecorderAsBrowser& operator=(const RecorderAsBrowser&) = delete;
+    bool registered() const { return registered_; }
+
+    // The address the shell handed over since the last call, if one arrives.
+    std::optional<std::string> NextOpened();
+
+  private:
+    static constexpr const wchar_t* kCommandKey = L"Software\\Classes\\http\\shell\\open\\command";
+    // A bound for a recorder that never finishes, not a guess at how long it takes.
+    static constexpr DWORD kRecorderRunMs = 60000;
+    SavedRegistryValue saved_{HKEY_LOCAL_MACHINE, kCommandKey, L""};
+    std::wstring recorder_exe_;
+    std::wstring output_;
+    bool registered_ = false;
+};
+
 }  // namespace vessmark::uitest

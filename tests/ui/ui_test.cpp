@@ -2,6 +2,8 @@
 // outside, with the registry value it reads set by the test.
 //   ui_test.exe <Vessmark.exe> <url_recorder.exe> [gtest flags]
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -440,46 +442,8 @@ TEST_F(UiTest, CopiesTheDraggedSelectionAndConfirmsOnlyThen) {
     ExpectClosesCleanly();
 }
 
-class RecorderAsBrowser {
-  public:
-    RecorderAsBrowser() {
-        wchar_t temp[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, temp);
-        output_ = std::wstring(temp) + L"vessmark-ui-opened.txt";
-        DeleteFileW(output_.c_str());
-        registered_ = SetStringValue(HKEY_LOCAL_MACHINE, kCommandKey, L"",
-                                     L"\"" + g_recorder_exe + L"\" \"" + output_ + L"\" \"%1\"");
-    }
-    ~RecorderAsBrowser() { DeleteFileW(output_.c_str()); }
-    bool registered() const { return registered_; }
-
-    // The address the shell handed over since the last call, if one arrives in time.
-    std::optional<std::string> NextOpened() {
-        std::optional<std::string> opened;
-        WaitUntil([&] {
-            HANDLE raw = CreateFileW(output_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                     OPEN_EXISTING, 0, nullptr);
-            if (raw == INVALID_HANDLE_VALUE) return false;
-            unique_handle file{raw};
-            char buffer[1024];
-            DWORD read = 0;
-            ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr);
-            opened = std::string(buffer, read);
-            return true;
-        });
-        DeleteFileW(output_.c_str());
-        return opened;
-    }
-
-  private:
-    static constexpr const wchar_t* kCommandKey = L"Software\\Classes\\http\\shell\\open\\command";
-    SavedRegistryValue saved_{HKEY_LOCAL_MACHINE, kCommandKey, L""};
-    std::wstring output_;
-    bool registered_ = false;
-};
-
 TEST_F(UiTest, ProfileLinkAppearsHighlightsAndOpensTheProfile) {
-    RecorderAsBrowser browser;
+    RecorderAsBrowser browser(g_recorder_exe);
     ASSERT_TRUE(browser.registered()) << "could not register the recorder as the http handler";
 
     // No account yet: after the error box, no link.
