@@ -73,7 +73,12 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at) {
 
 bool IsValidUtf8(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
-        if (!DecodeUtf8(text, at)) return false;
+        // ASCII, most of any input, without a call per byte.
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+        } else if (!DecodeUtf8(text, at)) {
+            return false;
+        }
     }
     return true;
 }

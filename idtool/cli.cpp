@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@ namespace {
 constexpr std::string_view kHelp =
     R"(Usage: vessmark-id [OPTION]... [ID]...
        vessmark-id --active [OPTION]...
+       vessmark-id --local [--steam-dir DIR] [--show-login] [OPTION]...
 Converts Steam account ids between their written forms, offline unless --resolve
 is given. With no ID, or with an ID of -, converts each line of standard input
 into exactly one line of output, so the output stays aligned with the input: one
@@ -59,30 +61,68 @@ Options:
                        profile, steam2, invite and friend; only groups group)
   --steam2-prefix N    write Steam2 text as STEAM_N:Y:Z, N 0 (default) or 1
   --active             convert the account signed in to Steam on this computer
+                       (on Linux, as Steam's registry.vdf says)
   --resolve            look profile names up on steamcommunity.com, over HTTPS,
                        each name once per run; without --resolve nothing is
                        ever sent anywhere
   --timeout SECONDS    the longest one look-up may take, 1 to 600 (default 10)
+  --local              every account that has signed in to Steam on this
+                       computer, the most recent first, from Steam's
+                       config/loginusers.vdf, with its persona (public name),
+                       most_recent (true for the account Steam signed in
+                       last) and last_login (ISO 8601, UTC): fields that
+                       --field takes too
+  --steam-dir DIR      with --local: Steam's folder is DIR, instead of the
+                       one in the registry (Windows) or the first of the
+                       usual places (Linux: ~/.steam/steam,
+                       ~/.local/share/Steam, then Flatpak's and Snap's)
+  --show-login         with --local: the login name (AccountName) as well, as
+                       login; it is half of what signs in to the account
   --help               show this help and exit
   --version            show the version and exit
 
 Exit status:
   0  every id was converted
-  1  some input was rejected (each is reported on standard error)
+  1  some input was rejected, Steam's files gave no account, or an entry of
+     theirs was skipped (each is reported on standard error)
   2  usage error
   3  standard input could not be read or the output could not be written
 )";
 
 enum class OutputFormat { Table, Json, Field };
 
+// What --local writes beside an account's id forms.
+enum class AccountField { Persona, MostRecent, LastLogin, Login };
+
+struct AccountFieldName {
+    std::string_view name;
+    AccountField field;
+};
+
+// The names --field takes with --local and the JSON keys, in the order JSON lists them.
+constexpr std::array<AccountFieldName, 4> kAccountFieldNames{{
+    {"persona", AccountField::Persona},
+    {"most_recent", AccountField::MostRecent},
+    {"last_login", AccountField::LastLogin},
+    {"login", AccountField::Login},
+}};
+
+// Persona and login names are at most 32 characters in Steam; the limit only keeps a
+// forged file's name from flooding the terminal.
+constexpr std::size_t kNameLimit = 128;
+
 struct Options {
     OutputFormat format = OutputFormat::Table;
     IdField field = IdField::Guid;
+    std::optional<AccountField> account_field;  // a --local field, in place of field
     FormatOptions format_options;
     bool active = false;
     bool resolve = false;
     std::chrono::seconds timeout = kDefaultResolveTimeout;
-    bool reads_input = false;  // no ids, or "-" among them
+    bool local = false;
+    bool show_login = false;
+    std::string_view steam_dir;  // empty: where the platform's Steam keeps it
+    bool reads_input = false;    // no ids, or "-" among them
     bool help = false;
     bool version = false;
     std::vector<std::string_view> ids;
@@ -129,11 +169,29 @@ void AppendTable(std::string& out, const SteamIdParts& id, const FormatOptions& 
     }
 }
 
+// ,"account":...,"id64":"...",... for every form the id's kind has.
+void AppendJsonIdFields(std::string& out, const SteamIdParts& id, const FormatOptions& options) {
+    // The SteamID64 stays a string: it is past the integers JSON readers keep exact.
+    for (const IdFieldName& entry : kIdFieldNames) {
+        if (!HasField(entry.field, id)) continue;
+        out.append(",\"").append(entry.name).append("\":");
+        // Every value is ASCII without quotes or backslashes: nothing to escape.
+        const bool quoted = entry.field != IdField::Account && entry.field != IdField::Instance;
+        if (quoted) out.push_back('"');
+        AppendField(out, entry.field, id, options);
+        if (quoted) out.push_back('"');
+    }
+}
+
 std::string FieldNameList() {
     std::string names;
     for (const IdFieldName& entry : kIdFieldNames) {
         if (!names.empty()) names.append(", ");
         names.append(entry.name);
+    }
+    names.append(" (with --local also ");
+    for (const AccountFieldName& entry : kAccountFieldNames) {
+        names.append(entry.name).append(entry.field == AccountField::Login ? ")" : ", ");
     }
     return names;
 }
@@ -171,6 +229,7 @@ std::optional<std::chrono::seconds> TimeoutSeconds(std::string_view text) {
 std::string ParseArguments(std::span<const std::string_view> args, Options& options) {
     bool json = false;
     bool field = false;
+    std::string_view field_name;
     bool only_ids = false;
     bool timeout = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -198,15 +257,29 @@ std::string ParseArguments(std::span<const std::string_view> args, Options& opti
             if (!seconds) return "--timeout must be a whole number of seconds from 1 to 600";
             options.timeout = *seconds;
             timeout = true;
+        } else if (arg == "--local") {
+            options.local = true;
+        } else if (arg == "--show-login") {
+            options.show_login = true;
+        } else if (TakeValue(args, i, "--steam-dir", value, missing)) {
+            if (missing || value.empty()) return "--steam-dir needs a folder";
+            options.steam_dir = value;
         } else if (TakeValue(args, i, "--field", value, missing)) {
             if (missing) return "--field needs a name: " + FieldNameList();
-            const auto named = IdFieldByName(value);
-            if (!named) {
+            field_name = value;
+            const auto account_field =
+                std::find_if(kAccountFieldNames.begin(), kAccountFieldNames.end(),
+                             [&](const AccountFieldName& entry) { return entry.name == value; });
+            if (account_field != kAccountFieldNames.end()) {
+                options.account_field = account_field->field;
+            } else if (const auto named = IdFieldByName(value)) {
+                options.field = *named;
+                options.account_field.reset();
+            } else {
                 std::string problem = "unknown field '";
                 AppendTerminalSafe(problem, value);
                 return problem + "'; expected one of " + FieldNameList();
             }
-            options.field = *named;
             field = true;
         } else if (TakeValue(args, i, "--steam2-prefix", value, missing)) {
             if (missing || (value != "0" && value != "1")) return "--steam2-prefix must be 0 or 1";
@@ -219,10 +292,27 @@ std::string ParseArguments(std::span<const std::string_view> args, Options& opti
     }
     if (json && field) return "--json and --field cannot be combined";
     if (timeout && !options.resolve) return "--timeout is for --resolve";
+    if (options.active && options.local) return "--active and --local cannot be combined";
     if (options.active && !options.ids.empty()) return "--active takes no ids";
-    options.reads_input =
-        !options.active && (options.ids.empty() || std::find(options.ids.begin(), options.ids.end(),
-                                                             "-") != options.ids.end());
+    if (options.local && !options.ids.empty()) return "--local takes no ids";
+    if (options.local && options.resolve) return "--local and --resolve cannot be combined";
+    // Every account Steam lists is an individual's, so a group column would be all blanks.
+    if (options.local && field && !options.account_field && options.field == IdField::Group) {
+        return "--field group is not a form of the individual accounts --local lists";
+    }
+    if (!options.local) {
+        if (!options.steam_dir.empty()) return "--steam-dir goes with --local";
+        if (options.show_login) return "--show-login goes with --local";
+        if (options.account_field) {
+            return "--field " + std::string(field_name) + " goes with --local";
+        }
+    }
+    if (options.account_field == AccountField::Login && !options.show_login) {
+        return "--field login needs --show-login";
+    }
+    options.reads_input = !options.active && !options.local &&
+                          (options.ids.empty() || std::find(options.ids.begin(), options.ids.end(),
+                                                            "-") != options.ids.end());
     if (json) options.format = OutputFormat::Json;
     if (field) options.format = OutputFormat::Field;
     // A table per line would break the one-line-per-input rule, so a batch is JSON.
@@ -359,18 +449,9 @@ class Converter {
     }
 
     void AppendJson(std::string_view input, const SteamIdParts& id) {
-        // The SteamID64 stays a string: it is past the integers JSON readers keep exact.
         out_.append("{\"input\":");
         AppendJsonString(out_, input);
-        for (const IdFieldName& entry : kIdFieldNames) {
-            if (!HasField(entry.field, id)) continue;
-            out_.append(",\"").append(entry.name).append("\":");
-            // Every value is ASCII without quotes or backslashes: nothing to escape.
-            const bool quoted = entry.field != IdField::Account && entry.field != IdField::Instance;
-            if (quoted) out_.push_back('"');
-            AppendField(out_, entry.field, id, options_.format_options);
-            if (quoted) out_.push_back('"');
-        }
+        AppendJsonIdFields(out_, id, options_.format_options);
         out_.push_back('}');
     }
 
@@ -561,9 +642,28 @@ void ConvertInputLines(Converter& converter, const IdToolIo& io) {
     converter.Flush();
 }
 
+// A message about Steam's files names a path, and a path can hold anything: one with a
+// control or invisible character is written escaped, any other as it is, so that
+// Windows paths keep their single backslashes.
+void AppendPathMessage(std::string& out, std::string_view message) {
+    std::string escaped;
+    AppendTerminalSafe(escaped, message, 0);
+    // Every other escape makes the text longer than doubling its backslashes does.
+    const auto backslashes =
+        static_cast<std::size_t>(std::count(message.begin(), message.end(), '\\'));
+    out.append(escaped.size() == message.size() + backslashes ? message : escaped);
+}
+
 // The signed-in account converted as if it were an argument, or why there is none.
-std::string_view ConvertActiveUser(const IdToolIo& io, Converter& converter) {
-    const ActiveUserValue value = io.read_active_user();
+std::string ConvertActiveUser(const IdToolIo& io, Converter& converter) {
+    ActiveUserValue value;
+    try {
+        value = io.read_active_user();
+    } catch (const ESteamFileError& error) {
+        std::string problem;
+        AppendPathMessage(problem, error.what());
+        return problem;
+    }
     switch (value.found) {
         case ActiveUserValue::Found::Nothing:
             return "Steam is not installed or nobody has signed in: no ActiveUser under "
@@ -574,9 +674,135 @@ std::string_view ConvertActiveUser(const IdToolIo& io, Converter& converter) {
         case ActiveUserValue::Found::Account:
             break;
     }
-    if (value.account == 0) return "Steam is not running: no account is signed in";
+    if (value.account == 0) return "Steam is not running, or nobody is signed in";
     converter.Argument(std::to_string(value.account));
     return {};
+}
+
+// "2025-12-15T10:00:00Z" for seconds since 1970.
+void AppendIsoUtc(std::string& out, std::int64_t seconds) {
+    using namespace std::chrono;
+    const sys_seconds time{std::chrono::seconds{seconds}};
+    const sys_days day = floor<days>(time);
+    const year_month_day date{day};
+    const hh_mm_ss clock{time - day};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ",
+                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
+                  static_cast<int>(clock.minutes().count()),
+                  static_cast<int>(clock.seconds().count()));
+    out.append(text);
+}
+
+// One --local field of an account, on one line: names escaped as for any terminal.
+void AppendAccountField(std::string& out, AccountField field, const LocalAccount& account) {
+    switch (field) {
+        case AccountField::Persona:
+            AppendTerminalSafe(out, account.persona, kNameLimit);
+            break;
+        case AccountField::Login:
+            AppendTerminalSafe(out, account.login, kNameLimit);
+            break;
+        case AccountField::MostRecent:
+            out.append(account.most_recent ? "true" : "false");
+            break;
+        case AccountField::LastLogin:
+            if (account.last_login) AppendIsoUtc(out, *account.last_login);
+            break;
+    }
+}
+
+void AppendAccountTable(std::string& out, const LocalAccount& account, const Options& options) {
+    const auto row = [&](std::string_view caption) -> std::string& {
+        return out.append(caption).append(kCaptionWidth - caption.size(), ' ');
+    };
+    AppendTerminalSafe(row("Persona:"), account.persona, kNameLimit);
+    out.push_back('\n');
+    if (options.show_login) {
+        AppendTerminalSafe(row("Login:"), account.login, kNameLimit);
+        out.push_back('\n');
+    }
+    row("Most recent:").append(account.most_recent ? "yes" : "no").push_back('\n');
+    if (account.last_login) {
+        AppendIsoUtc(row("Last login:"), *account.last_login);
+    } else {
+        row("Last login:").append("unknown");
+    }
+    out.push_back('\n');
+    AppendTable(out, SteamIdParts::Individual(account.account), options.format_options);
+}
+
+void AppendAccountJson(std::string& out, const LocalAccount& account, const Options& options) {
+    // The id forms' leading comma opens the object instead.
+    const std::size_t open = out.size();
+    AppendJsonIdFields(out, SteamIdParts::Individual(account.account), options.format_options);
+    out[open] = '{';
+    out.append(",\"persona\":");
+    AppendJsonString(out, account.persona);
+    out.append(",\"most_recent\":").append(account.most_recent ? "true" : "false");
+    out.append(",\"last_login\":");
+    if (account.last_login) {
+        out.push_back('"');
+        AppendIsoUtc(out, *account.last_login);
+        out.push_back('"');
+    } else {
+        out.append("null");
+    }
+    if (options.show_login) {
+        out.append(",\"login\":");
+        AppendJsonString(out, account.login);
+    }
+    out.push_back('}');
+}
+
+int ListLocalAccounts(const Options& options, const IdToolIo& io) {
+    const std::string prefix = std::string(kIdToolName) + ": ";
+    LocalAccounts local;
+    try {
+        local = io.read_local_accounts(options.steam_dir);
+    } catch (const ESteamFileError& error) {
+        std::string message = prefix;
+        AppendPathMessage(message, error.what());
+        io.write_error(message + "\n");
+        return kExitRejected;
+    }
+    for (const SkippedAccount& skipped : local.skipped) {
+        std::string message = prefix;
+        AppendPathMessage(message, local.file);
+        message.append(":").append(std::to_string(skipped.line)).append(": '");
+        AppendTerminalSafe(message, skipped.key);
+        io.write_error(message + "' is not the SteamID64 of an individual account; skipped\n");
+    }
+    if (local.accounts.empty()) {
+        std::string message = prefix;
+        AppendPathMessage(message, local.file);
+        io.write_error(message + ": no account has signed in on this computer\n");
+    }
+    std::string out;
+    for (const LocalAccount& account : local.accounts) {
+        switch (options.format) {
+            case OutputFormat::Table:
+                if (&account != &local.accounts.front()) out.push_back('\n');
+                AppendAccountTable(out, account, options);
+                break;
+            case OutputFormat::Json:
+                AppendAccountJson(out, account, options);
+                out.push_back('\n');
+                break;
+            case OutputFormat::Field:
+                if (options.account_field) {
+                    AppendAccountField(out, *options.account_field, account);
+                } else {
+                    AppendField(out, options.field, SteamIdParts::Individual(account.account),
+                                options.format_options);
+                }
+                out.push_back('\n');
+                break;
+        }
+    }
+    io.write_output(out);
+    return local.skipped.empty() ? kExitConverted : kExitRejected;
 }
 
 }  // namespace
@@ -596,12 +822,6 @@ int RunIdTool(std::span<const std::string_view> args, const IdToolIo& io) {
     if (options.version) {
         io.write_output(std::string(kIdToolName) + " " + std::string(kIdToolVersion) + "\n");
         return kExitConverted;
-    }
-    if (options.active && !io.read_active_user) {
-        io.write_error(std::string(kIdToolName) +
-                       ": --active reads the signed-in Steam account from the Windows "
-                       "registry, which this platform does not have\n");
-        return kExitUsage;
     }
     std::optional<ProfileNameResolver> resolver;
     if (options.resolve) {
@@ -624,10 +844,11 @@ int RunIdTool(std::span<const std::string_view> args, const IdToolIo& io) {
     }
     Converter converter(options, io, resolver ? &*resolver : nullptr);
     try {
+        if (options.local) return ListLocalAccounts(options, io);
         if (options.active) {
-            const std::string_view problem = ConvertActiveUser(io, converter);
+            const std::string problem = ConvertActiveUser(io, converter);
             if (!problem.empty()) {
-                io.write_error(std::string(kIdToolName) + ": " + std::string(problem) + "\n");
+                io.write_error(std::string(kIdToolName) + ": " + problem + "\n");
                 return kExitRejected;
             }
         } else {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "activeuser/activeuser.h"
+#include "activeuser/steamfiles.h"
 #include "idtool/http.h"
 
 namespace vessmark {
@@ -37,8 +38,13 @@ struct IdToolIo {
     std::function<void(std::string_view)> write_output;
     // Messages; a failure to write them is ignored, as there is nowhere left to say so.
     std::function<void(std::string_view)> write_error;
-    // The signed-in account; left empty where the platform has no such registry.
+    // The signed-in account: Windows' registry value, or what Steam's registry.vdf says
+    // elsewhere. May throw ESteamFileError, whose message names the file.
     std::function<ActiveUserValue()> read_active_user;
+    // The accounts that have signed in on this computer, from Steam's folder: steam_dir
+    // when it is not empty (--steam-dir), else where this platform's Steam keeps it.
+    // May throw ESteamFileError.
+    std::function<LocalAccounts(std::string_view steam_dir)> read_local_accounts;
     // Someone types the input: they are told once how to end it.
     bool input_is_terminal = false;
     // The network, for --resolve only; without --resolve it is never called.

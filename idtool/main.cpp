@@ -1,5 +1,5 @@
-// vessmark-id: wires the converter to this process's streams and, on Windows, to the
-// registry lookup the window uses.
+// vessmark-id: wires the converter to this process's streams and to Steam's own
+// records: on Windows the registry lookup the window uses, on Linux Steam's files.
 //
 // The streams are used unbuffered and in binary: every input byte reaches the
 // converter (Windows' text mode would end the input at a Ctrl-Z byte), the line end is
@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <exception>
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "activeuser/steamfiles.h"
 #include "idtool/cli.h"
 
 #ifdef _WIN32
@@ -24,6 +26,7 @@
 #include <windows.h>
 
 #include "base/dll_search.h"
+#include "base/wide.h"
 #else
 #include <unistd.h>
 #endif
@@ -71,6 +74,30 @@ std::size_t ReadStandardInput(std::span<char> buffer) {
     }
 }
 
+#ifdef _WIN32
+// A console shows UTF-8 bytes in its own code page, so Cyrillic or emoji in a name would
+// come out garbled: it is given wide characters instead. True when fd is a console
+// (whether or not the text could be written).
+bool WriteToConsole(int fd, std::string_view text, bool& written) {
+    const HANDLE console = GetStdHandle(fd == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    if (console == INVALID_HANDLE_VALUE || !GetConsoleMode(console, &mode)) return false;
+    const std::wstring wide = vessmark::ToWide(text);
+    written = true;
+    for (std::size_t at = 0; at < wide.size();) {
+        DWORD count = 0;
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - at, 1u << 14));
+        if (!WriteConsoleW(console, wide.data() + at, chunk, &count, nullptr) || count == 0) {
+            errno = EIO;
+            written = false;
+            break;
+        }
+        at += count;
+    }
+    return true;
+}
+#endif
+
 // Writes all of text with "\n" as the platform's line end; false with errno set when
 // the stream refuses.
 bool WriteAll(int fd, std::string_view text) {
@@ -86,6 +113,9 @@ bool WriteAll(int fd, std::string_view text) {
         }
         text = converted;
     }
+#ifdef _WIN32
+    if (bool written = false; WriteToConsole(fd, text, written)) return written;
+#endif
     while (!text.empty()) {
         const auto count = WriteFd(fd, text.data(), text.size());
         if (count < 0) {
@@ -126,6 +156,20 @@ int Run(const std::vector<std::string_view>& args) {
     }
 #ifdef _WIN32
     io.read_active_user = [] { return vessmark::LookUpActiveUser(); };
+    io.read_local_accounts = [](std::string_view steam_dir) {
+        return vessmark::ReadLocalAccounts(steam_dir.empty() ? vessmark::SteamDirFromRegistry()
+                                                             : std::string(steam_dir));
+    };
+#else
+    static const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    io.read_active_user = [] {
+        return vessmark::ActiveUserValue{vessmark::ActiveUserValue::Found::Account,
+                                         vessmark::ReadActiveUserFromRegistryVdf(home)};
+    };
+    io.read_local_accounts = [](std::string_view steam_dir) {
+        return vessmark::ReadLocalAccounts(steam_dir.empty() ? vessmark::FindSteamDir(home)
+                                                             : std::string(steam_dir));
+    };
 #endif
     try {
         return vessmark::RunIdTool(args, io);

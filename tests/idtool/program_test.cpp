@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +24,15 @@
 
 namespace vessmark {
 namespace {
+
+namespace fs = std::filesystem;
+
+// Steam's files as the tests lay them out, named as this platform names them.
+#ifdef _WIN32
+const fs::path kFixtures = "Z:" VESSMARK_STEAM_FIXTURES;
+#else
+const fs::path kFixtures = VESSMARK_STEAM_FIXTURES;
+#endif
 
 const fixture::Row& RowOf(std::uint32_t account) {
     for (const fixture::Row& row : fixture::kRows) {
@@ -49,6 +63,48 @@ std::string Json(const fixture::Row& row, std::string_view input) {
            ",\"steam2\":" + q(row.steam2) + ",\"steam3\":" + q(row.steam3) +
            ",\"invite\":" + q(row.invite) + ",\"friend\":" + q(row.friend_code) +
            ",\"type\":\"individual\",\"universe\":\"public\",\"instance\":1}\n";
+}
+
+// The accounts of tests/steamfiles/steam/config/loginusers.vdf, the most recent first.
+constexpr std::array<std::uint32_t, 3> kLocalAccounts = {8983980, 2147483647, 12229257};
+
+std::string LocalIds() {
+    std::string ids;
+    for (const std::uint32_t account : kLocalAccounts)
+        ids += std::string(RowOf(account).id64) + "\n";
+    return ids;
+}
+
+// The first block of --local's table, and the names of the other two as the table shows them.
+std::string LocalTableStart() {
+    return "Persona:     Волк 🐺\nMost recent: yes\nLast login:  2025-12-15T10:00:00Z\n" +
+           Table(RowOf(kLocalAccounts[0])) + "\nPersona:     \\u202eשחקן\\u202c\n";
+}
+constexpr std::string_view kLocalHostileName = "\nPersona:     \\e]0;pwned\\x07 \"Ace\"\n";
+
+// --local as this platform finds Steam's folder, which holds the fixtures' accounts, and
+// with --steam-dir naming the fixtures' other folder (as given: steam_skipped), whose
+// odd keys are skipped while the rest is still listed.
+void ExpectTheFixturesAccounts(const std::string& steam_skipped) {
+    ProgramResult result = RunIdToolProgram({"--local"});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out.rfind(LocalTableStart(), 0), 0u) << result.out;
+    EXPECT_NE(result.out.find(kLocalHostileName), std::string::npos);
+    EXPECT_EQ(result.err, "");
+
+    result = RunIdToolProgram({"--local", "--field", "id64"});
+    EXPECT_EQ(result.out, LocalIds());
+    result = RunIdToolProgram({"--local", "--show-login", "--field", "login"});
+    EXPECT_EQ(result.out, "volk_main\nshachkan\nace_alt\n");
+
+    result = RunIdToolProgram({"--local", "--steam-dir", steam_skipped, "--field", "account"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "12229257\n");
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 4);
+    EXPECT_NE(result.err.find("/config/loginusers.vdf:15: '\\e[31m76561197960265733' is not the "
+                              "SteamID64 of an individual account; skipped\n"),
+              std::string::npos)
+        << result.err;
 }
 
 TEST(Program, OneIdPrintsTheTable) {
@@ -301,7 +357,7 @@ struct UsageCase {
 TEST(Program, UsageErrorsExitWithTwo) {
     const std::string kFields =
         "account, id64, guid, steamid, profile, steam2, steam3, invite, friend, group, type, "
-        "universe, instance";
+        "universe, instance (with --local also persona, most_recent, last_login, login)";
     // Exit codes are told in --help.
     EXPECT_NE(RunIdToolProgram({"--help"}).out.find("  3  standard input could not be read"),
               std::string::npos);
@@ -313,6 +369,17 @@ TEST(Program, UsageErrorsExitWithTwo) {
         {{"--steam2-prefix", "2", "1"}, "--steam2-prefix must be 0 or 1"},
         {{"--steam2-prefix"}, "--steam2-prefix must be 0 or 1"},
         {{"--active", "1"}, "--active takes no ids"},
+        {{"--local", "1"}, "--local takes no ids"},
+        {{"--local", "--active"}, "--active and --local cannot be combined"},
+        {{"--steam-dir", "/opt/steam", "1"}, "--steam-dir goes with --local"},
+        {{"--local", "--steam-dir"}, "--steam-dir needs a folder"},
+        {{"--local", "--steam-dir="}, "--steam-dir needs a folder"},
+        {{"--show-login", "1"}, "--show-login goes with --local"},
+        {{"--field", "persona", "1"}, "--field persona goes with --local"},
+        {{"--local", "--field", "login"}, "--field login needs --show-login"},
+        {{"--local", "--field", "group"},
+         "--field group is not a form of the individual accounts --local lists"},
+        {{"--local", "--resolve"}, "--local and --resolve cannot be combined"},
     };
     for (const UsageCase& c : cases) {
         const ProgramResult result = RunIdToolProgram(c.args);
@@ -402,7 +469,7 @@ TEST_F(ActiveUser, ReportsTheLookupsMessages) {
         {"a short string", REG_SZ, one_char, sizeof one_char, kInvalid},
         {"binary", REG_BINARY, binary, sizeof binary, kInvalid},
         {"zero", REG_DWORD, nullptr, 0,
-         "vessmark-id: Steam is not running: no account is signed in\n"},
+         "vessmark-id: Steam is not running, or nobody is signed in\n"},
     };
     for (const Case& c : cases) {
         if (std::string_view(c.name) == "zero") {
@@ -420,6 +487,115 @@ TEST_F(ActiveUser, ReportsTheLookupsMessages) {
     const ProgramResult result = RunIdToolProgram({"--active"});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.err, kFailed);
+}
+
+// Steam's folder in SteamPath, as Steam writes it (forward slashes), with the fixtures'
+// loginusers.vdf in it, and a signed-in account.
+class SteamInPrefix : public ::testing::Test {
+  protected:
+    static constexpr const wchar_t* kValve = L"SOFTWARE\\Valve";
+
+    void SetUp() override {
+        RegDeleteTreeW(HKEY_CURRENT_USER, kValve);
+        SetSteamPath((kFixtures / "steam").generic_wstring());
+        HKEY raw = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Valve\\Steam\\ActiveProcess", 0,
+                                  nullptr, 0, KEY_ALL_ACCESS, nullptr, &raw, nullptr),
+                  ERROR_SUCCESS);
+        const unique_hkey key(raw);
+        const DWORD account = 12229257;
+        ASSERT_EQ(RegSetValueExW(key.get(), L"ActiveUser", 0, REG_DWORD,
+                                 reinterpret_cast<const BYTE*>(&account), sizeof account),
+                  ERROR_SUCCESS);
+    }
+    void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, kValve); }
+
+    static void SetSteamPath(const std::wstring& path) {
+        HKEY raw = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Valve\\Steam", 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &raw, nullptr),
+                  ERROR_SUCCESS);
+        const unique_hkey key(raw);
+        ASSERT_EQ(RegSetValueExW(key.get(), L"SteamPath", 0, REG_SZ,
+                                 reinterpret_cast<const BYTE*>(path.c_str()),
+                                 static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t))),
+                  ERROR_SUCCESS);
+    }
+
+    // Every key under HKCU\SOFTWARE\Valve with its last-write time, and every value.
+    static std::vector<std::wstring> RegistrySnapshot(HKEY parent = HKEY_CURRENT_USER,
+                                                      const std::wstring& path = kValve) {
+        std::vector<std::wstring> lines;
+        HKEY raw = nullptr;
+        if (RegOpenKeyExW(parent, path.c_str(), 0, KEY_READ, &raw) != ERROR_SUCCESS) return lines;
+        const unique_hkey key(raw);
+        FILETIME written{};
+        RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr, nullptr, &written);
+        lines.push_back(path + L" " + std::to_wstring(written.dwHighDateTime) + L":" +
+                        std::to_wstring(written.dwLowDateTime));
+        for (DWORD i = 0;; ++i) {
+            wchar_t name[256];
+            BYTE data[1024];
+            DWORD name_size = 256, data_size = sizeof data, type = 0;
+            if (RegEnumValueW(key.get(), i, name, &name_size, nullptr, &type, data, &data_size) !=
+                ERROR_SUCCESS)
+                break;
+            lines.push_back(path + L"\\" + name + L" " + std::to_wstring(type) + L" " +
+                            std::wstring(reinterpret_cast<const wchar_t*>(data), data_size / 2));
+        }
+        for (DWORD i = 0;; ++i) {
+            wchar_t name[256];
+            DWORD name_size = 256;
+            if (RegEnumKeyExW(key.get(), i, name, &name_size, nullptr, nullptr, nullptr, nullptr) !=
+                ERROR_SUCCESS)
+                break;
+            for (std::wstring& line : RegistrySnapshot(key.get(), name)) {
+                lines.push_back(path + L"\\" + line);
+            }
+        }
+        return lines;
+    }
+
+    static std::uint64_t ModifiedTime(const fs::path& file) {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        EXPECT_TRUE(GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data));
+        return std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32 |
+               data.ftLastWriteTime.dwLowDateTime;
+    }
+};
+
+TEST_F(SteamInPrefix, LocalAndActiveReadOnly) {
+    const fs::path file = kFixtures / "steam/config/loginusers.vdf";
+    const std::uint64_t modified = ModifiedTime(file);
+    const std::vector<std::wstring> registry = RegistrySnapshot();
+
+    // A Windows path given by hand, backslashes and all.
+    ExpectTheFixturesAccounts((kFixtures / "steam-skipped").make_preferred().string());
+
+    ProgramResult result = RunIdToolProgram({"--local", "--json", "--show-login"});
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 3);
+    EXPECT_NE(result.out.find(R"("persona":"\u001b]0;pwned\u0007 \"Ace\"","most_recent":false,)"
+                              R"("last_login":"2024-12-10T10:00:00Z","login":"ace_alt"})"),
+              std::string::npos)
+        << result.out;
+
+    result = RunIdToolProgram({"--active", "--field", "account"});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, "12229257\n");
+
+    EXPECT_EQ(ModifiedTime(file), modified);
+    EXPECT_EQ(RegistrySnapshot(), registry);
+}
+
+TEST_F(SteamInPrefix, NoSteamPath) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kValve);
+    const ProgramResult result = RunIdToolProgram({"--local"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "vessmark-id: HKCU\\SOFTWARE\\Valve\\Steam: not in the registry: Steam is not "
+              "installed for this user\n");
 }
 
 #else
@@ -488,13 +664,70 @@ TEST(Program, TerminalGetsAHint) {
     EXPECT_EQ(RunIdToolProgram({"--field", "account"}, "1\n").err, "");
 }
 
-TEST(Program, ActiveNeedsTheWindowsRegistry) {
-    const ProgramResult result = RunIdToolProgram({"--active"});
-    EXPECT_EQ(result.exit_code, 2);
+// Steam's files in a home folder of the test's own, laid out as the native package
+// lays them out; HOME points there while the program runs.
+class SteamHome : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "vessmark-home-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        home_ = pattern;
+        fs::copy(kFixtures / "home-native", home_, fs::copy_options::recursive);
+        fs::create_directories(home_ / ".local/share/Steam");
+        fs::copy(kFixtures / "steam", home_ / ".local/share/Steam", fs::copy_options::recursive);
+        fs::create_directory_symlink(home_ / ".local/share/Steam", home_ / ".steam/steam");
+        if (const char* home = std::getenv("HOME")) saved_home_ = home;
+        setenv("HOME", home_.c_str(), 1);
+    }
+    void TearDown() override {
+        setenv("HOME", saved_home_.c_str(), 1);
+        fs::remove_all(home_);
+    }
+
+    fs::path home_;
+    std::string saved_home_;
+};
+
+TEST_F(SteamHome, ActiveFromRegistryVdf) {
+    ProgramResult result = RunIdToolProgram({"--active"});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, Table(RowOf(12229257)));
+    EXPECT_EQ(result.err, "");
+
+    std::ofstream(home_ / ".steam/registry.vdf")
+        << "Registry{HKCU{Software{Valve{Steam{ActiveProcess{ActiveUser 0}}}}}}";
+    result = RunIdToolProgram({"--active", "--json"});
+    EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err,
-              "vessmark-id: --active reads the signed-in Steam account from the Windows "
-              "registry, which this platform does not have\n");
+    EXPECT_EQ(result.err, "vessmark-id: Steam is not running, or nobody is signed in\n");
+
+    std::ofstream(home_ / ".steam/registry.vdf") << "Registry\n{\n\tHKCU\n\t{\n";
+    result = RunIdToolProgram({"--active"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, "vessmark-id: " + (home_ / ".steam/registry.vdf").string() +
+                              ":3: block not closed\n");
+
+    fs::remove(home_ / ".steam/registry.vdf");
+    result = RunIdToolProgram({"--active"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err.rfind("vessmark-id: no registry.vdf found: looked at " + home_.string() +
+                                   "/.steam/registry.vdf, ",
+                               0),
+              0u)
+        << result.err;
+}
+
+TEST_F(SteamHome, LocalAccounts) {
+    ExpectTheFixturesAccounts((kFixtures / "steam-skipped").string());
+
+    fs::remove_all(home_ / ".local");
+    const ProgramResult result = RunIdToolProgram({"--local"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err.rfind("vessmark-id: no Steam folder found: looked at " + home_.string() +
+                                   "/.steam/steam, ",
+                               0),
+              0u)
+        << result.err;
 }
 
 #endif

@@ -1,0 +1,228 @@
+#include "activeuser/keyvalues.h"
+
+#include <algorithm>
+
+namespace vessmark {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// An unquoted token runs until one of these; "//" inside it is part of it, as Steam
+// writes no comments after values.
+bool EndsUnquoted(char c) {
+    return IsSpace(c) || c == '"' || c == '{' || c == '}' || c == '[';
+}
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool LessIgnoringCase(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(LowerAscii(x)) <
+               static_cast<unsigned char>(LowerAscii(y));
+    });
+}
+
+}  // namespace
+
+void ThrowSteamFileError(std::string_view file, std::uint32_t line, std::string_view what) {
+    std::string message(file);
+    if (line != 0) message.append(":").append(std::to_string(line));
+    message.append(": ").append(what);
+    throw ESteamFileError(message);
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return LowerAscii(x) == LowerAscii(y);
+           });
+}
+
+class KeyValuesParser {
+  public:
+    KeyValuesParser(std::string_view text, std::string_view file) : text_(text), file_(file) {}
+    KeyValues Parse();
+
+  private:
+    enum class Token { end, open, close, string, condition };
+
+    [[noreturn]] void Fail(std::uint32_t line, std::string_view what) const {
+        ThrowSteamFileError(file_, line, what);
+    }
+
+    // Skips white space and comments and reads one token; a string's text is appended
+    // to the table's text and its place left in span_.
+    Token Next();
+    void ReadQuoted();
+    void ReadUnquoted();
+
+    std::string_view text_;
+    std::string_view file_;
+    std::size_t at_ = 0;
+    std::uint32_t line_ = 1;
+    std::uint32_t token_line_ = 1;  // where the last token began
+    KeyValues::Span span_;
+    KeyValues out_;
+};
+
+KeyValues KeyValuesParser::Parse() {
+    if (text_.size() > kMaxKeyValuesFileSize) Fail(0, "larger than 16 MiB");
+    if (text_.substr(0, kByteOrderMark.size()) == kByteOrderMark) at_ = kByteOrderMark.size();
+    // Unescaped text is never longer than the file, so this is the only allocation of it.
+    out_.text_.reserve(text_.size());
+    out_.entries_.emplace_back();
+    std::vector<KeyValues::Index> open;  // the blocks not yet closed, innermost last
+    bool after_value = false;
+    for (Token token = Next(); token != Token::end; token = Next()) {
+        if (token == Token::condition && after_value) {
+            after_value = false;
+            continue;
+        }
+        after_value = false;
+        if (token == Token::close) {
+            if (open.empty()) Fail(token_line_, "'}' with no block open");
+            out_.entries_[open.back()].end = static_cast<KeyValues::Index>(out_.entries_.size());
+            open.pop_back();
+            continue;
+        }
+        if (token == Token::open) Fail(token_line_, "'{' where a key should be");
+        if (token == Token::condition) Fail(token_line_, "a condition where a key should be");
+
+        KeyValues::Entry entry;
+        entry.key = span_;
+        entry.line = token_line_;
+        const auto index = static_cast<KeyValues::Index>(out_.entries_.size());
+        token = Next();
+        if (token == Token::condition) token = Next();
+        if (token == Token::string) {
+            entry.value = span_;
+            entry.end = index + 1;
+            after_value = true;
+        } else if (token == Token::open) {
+            if (open.size() == kMaxKeyValuesDepth) {
+                Fail(token_line_,
+                     "blocks nested deeper than " + std::to_string(kMaxKeyValuesDepth));
+            }
+            entry.block = true;
+            open.push_back(index);
+        } else {
+            Fail(entry.line, "a key with no value or block");
+        }
+        out_.entries_.push_back(entry);
+    }
+    if (!open.empty()) Fail(out_.entries_[open.back()].line, "block not closed");
+    out_.entries_[KeyValues::kFile].block = true;
+    out_.entries_[KeyValues::kFile].end = static_cast<KeyValues::Index>(out_.entries_.size());
+    return std::move(out_);
+}
+
+KeyValuesParser::Token KeyValuesParser::Next() {
+    while (at_ < text_.size()) {
+        const char c = text_[at_];
+        if (c == '\n') {
+            ++line_;
+            ++at_;
+        } else if (IsSpace(c)) {
+            ++at_;
+        } else if (c == '/' && text_.substr(at_, 2) == "//") {
+            at_ = std::min(text_.find('\n', at_), text_.size());
+        } else {
+            break;
+        }
+    }
+    token_line_ = line_;
+    if (at_ == text_.size()) return Token::end;
+    switch (text_[at_]) {
+        case '{':
+            ++at_;
+            return Token::open;
+        case '}':
+            ++at_;
+            return Token::close;
+        case '[': {
+            const std::size_t close = text_.find_first_of("]\n", at_);
+            if (close == std::string_view::npos || text_[close] != ']') {
+                Fail(token_line_, "condition not closed on its line");
+            }
+            at_ = close + 1;
+            return Token::condition;
+        }
+        case '"':
+            ReadQuoted();
+            return Token::string;
+        default:
+            ReadUnquoted();
+            return Token::string;
+    }
+}
+
+void KeyValuesParser::ReadQuoted() {
+    std::string& out = out_.text_;
+    const std::size_t begin = out.size();
+    ++at_;  // the opening quote
+    for (;;) {
+        if (at_ == text_.size()) Fail(token_line_, "string not closed");
+        const char c = text_[at_++];
+        if (c == '"') break;
+        if (c == '\n') ++line_;
+        if (c == '\\' && at_ < text_.size()) {
+            const char escaped = text_[at_];
+            const char meant = escaped == 'n'    ? '\n'
+                               : escaped == 't'  ? '\t'
+                               : escaped == '\\' ? '\\'
+                               : escaped == '"'  ? '"'
+                                                 : '\0';
+            if (meant != '\0') {
+                out.push_back(meant);
+                ++at_;
+                continue;
+            }
+        }
+        out.push_back(c);
+    }
+    span_ = {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(out.size() - begin)};
+}
+
+void KeyValuesParser::ReadUnquoted() {
+    const std::size_t begin = at_;
+    while (at_ < text_.size() && !EndsUnquoted(text_[at_])) ++at_;
+    std::string& out = out_.text_;
+    span_ = {static_cast<std::uint32_t>(out.size()), static_cast<std::uint32_t>(at_ - begin)};
+    out.append(text_.substr(begin, at_ - begin));
+}
+
+KeyValues::Index KeyValues::Find(Index block, std::string_view key) const {
+    Index found = kNotFound;
+    for (Index i = block + 1; i < entries_[block].end; i = entries_[i].end) {
+        if (EqualsIgnoringCase(Key(i), key)) found = i;
+    }
+    return found;
+}
+
+std::vector<KeyValues::Index> KeyValues::Children(Index block) const {
+    std::vector<Index> all;
+    for (Index i = block + 1; i < entries_[block].end; i = entries_[i].end) all.push_back(i);
+    // Grouped by key, each group in file order, so the last of each group is kept; a
+    // sort rather than a search per key, as a block may hold millions of entries.
+    std::stable_sort(all.begin(), all.end(),
+                     [this](Index a, Index b) { return LessIgnoringCase(Key(a), Key(b)); });
+    std::vector<Index> kept;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (i + 1 == all.size() || !EqualsIgnoringCase(Key(all[i]), Key(all[i + 1]))) {
+            kept.push_back(all[i]);
+        }
+    }
+    std::sort(kept.begin(), kept.end());
+    return kept;
+}
+
+KeyValues ParseKeyValues(std::string_view text, std::string_view file) {
+    return KeyValuesParser(text, file).Parse();
+}
+
+}  // namespace vessmark
