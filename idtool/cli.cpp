@@ -83,8 +83,8 @@ Options:
 
 Exit status:
   0  every id was converted
-  1  some input was rejected, Steam's files gave no account, or an entry of
-     theirs was skipped (each is reported on standard error)
+  1  some input was rejected or not resolved, Steam's files gave no account,
+     or an entry of theirs was skipped (each is reported on standard error)
   2  usage error
   3  standard input could not be read or the output could not be written
 )";
