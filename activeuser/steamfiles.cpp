@@ -102,10 +102,10 @@ AccountNumber ActiveUserFromRegistryVdf(const KeyValues& registry, std::string_v
         }
         const bool last = i + 1 == kRegistryVdfActiveUserPath.size();
         if (registry.IsBlock(at) == last) {
-            ThrowSteamFileError(file, registry.Line(at),
-                                "'" + std::string(name) + "' is a " +
-                                    (last ? "block where a value" : "value where a block") +
-                                    " should be");
+            std::string problem = "'";
+            problem.append(name).append("' is a ");
+            problem.append(last ? "block where a value" : "value where a block").append(" should be");
+            ThrowSteamFileError(file, registry.Line(at), problem);
         }
     }
     const auto account = Decimal(registry.Value(at), std::numeric_limits<AccountNumber>::max());
