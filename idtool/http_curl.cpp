@@ -1,9 +1,17 @@
 // PlatformHttpGet over libcurl, for every platform but Windows.
+//
+// libcurl is opened on the first request, not linked: linked, it brings some thirty
+// libraries (TLS, Kerberos, LDAP...) into every run, which multiplies the start-up time
+// and the memory of a conversion that never touches the network. A run without
+// --resolve never loads it.
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "idtool/http.h"
 #include "idtool/version.h"
@@ -12,25 +20,81 @@ namespace vessmark {
 
 namespace {
 
-struct CurlEasyCleanup {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-using unique_curl_easy = std::unique_ptr<CURL, CurlEasyCleanup>;
+// The library's names: Linux's, then macOS's.
+constexpr const char* kCurlLibraries[] = {"libcurl.so.4", "libcurl.4.dylib"};
 
-// libcurl wants its global state set up once, before any other thread could be running.
-class CurlGlobal {
+struct DlClose {
+    void operator()(void* library) const { dlclose(library); }
+};
+
+// The functions used, from the library opened once; its global state set up at the same
+// time, before any other thread could be running, as libcurl requires.
+class CurlApi {
   public:
-    CurlGlobal() : code_(curl_global_init(CURL_GLOBAL_DEFAULT)) {}
-    ~CurlGlobal() {
-        if (code_ == CURLE_OK) curl_global_cleanup();
+    CurlApi() {
+        for (const char* name : kCurlLibraries) {
+            library_.reset(dlopen(name, RTLD_NOW | RTLD_LOCAL));
+            if (library_) break;
+        }
+        if (!library_) {
+            problem_ = std::string("libcurl (") + kCurlLibraries[0] + ") could not be loaded";
+            return;
+        }
+        bool found = true;
+        const auto find = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+                dlsym(library_.get(), name));
+            found = found && function != nullptr;
+        };
+        find(global_init_, "curl_global_init");
+        find(global_cleanup_, "curl_global_cleanup");
+        find(easy_init, "curl_easy_init");
+        find(easy_cleanup, "curl_easy_cleanup");
+        find(easy_setopt, "curl_easy_setopt");
+        find(easy_perform, "curl_easy_perform");
+        find(easy_getinfo, "curl_easy_getinfo");
+        find(easy_strerror, "curl_easy_strerror");
+        if (!found) {
+            problem_ = "the libcurl found lacks functions this program uses";
+        } else if (const CURLcode code = global_init_(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
+            problem_ = easy_strerror(code);
+        } else {
+            initialized_ = true;
+        }
     }
-    CurlGlobal(const CurlGlobal&) = delete;
-    CurlGlobal& operator=(const CurlGlobal&) = delete;
-    CURLcode code() const { return code_; }
+    ~CurlApi() {
+        if (initialized_) global_cleanup_();
+    }
+    CurlApi(const CurlApi&) = delete;
+    CurlApi& operator=(const CurlApi&) = delete;
+
+    // Why libcurl cannot be used; empty when it can.
+    const std::string& problem() const { return problem_; }
+
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_perform) easy_perform = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
 
   private:
-    CURLcode code_;
+    std::unique_ptr<void, DlClose> library_;
+    decltype(&::curl_global_init) global_init_ = nullptr;
+    decltype(&::curl_global_cleanup) global_cleanup_ = nullptr;
+    bool initialized_ = false;
+    std::string problem_;
 };
+
+const CurlApi& Api() {
+    static const CurlApi api;
+    return api;
+}
+
+struct CurlEasyCleanup {
+    void operator()(CURL* handle) const { Api().easy_cleanup(handle); }
+};
+using unique_curl_easy = std::unique_ptr<CURL, CurlEasyCleanup>;
 
 struct BodySink {
     std::string* body;
@@ -73,13 +137,14 @@ bool IsConnectFailure(CURLcode code) {
 }  // namespace
 
 HttpResponse PlatformHttpGet(const HttpRequest& request) {
-    static const CurlGlobal global;
+    const CurlApi& api = Api();
     HttpResponse response;
-    if (global.code() != CURLE_OK) {
-        response.reason = curl_easy_strerror(global.code());
+    if (!api.problem().empty()) {
+        response.outcome = HttpResponse::Outcome::cannot_connect;
+        response.reason = api.problem();
         return response;
     }
-    const unique_curl_easy curl(curl_easy_init());
+    const unique_curl_easy curl(api.easy_init());
     if (!curl) {
         response.reason = "libcurl could not start a transfer";
         return response;
@@ -90,24 +155,24 @@ HttpResponse PlatformHttpGet(const HttpRequest& request) {
     BodySink sink{&response.body, request.max_body};
     const long timeout_ms = static_cast<long>(request.timeout.count());
 
-    curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, request.local_test_server ? "http" : "https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, timeout_ms > 0 ? timeout_ms : 1L);
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, user_agent.c_str());
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_body));
-    if (request.local_test_server) curl_easy_setopt(handle, CURLOPT_PROXY, "");
+    api.easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+    api.easy_setopt(handle, CURLOPT_PROTOCOLS_STR, request.local_test_server ? "http" : "https");
+    api.easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    api.easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(handle, CURLOPT_TIMEOUT_MS, timeout_ms > 0 ? timeout_ms : 1L);
+    api.easy_setopt(handle, CURLOPT_USERAGENT, user_agent.c_str());
+    api.easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
+    api.easy_setopt(handle, CURLOPT_WRITEFUNCTION, WriteBody);
+    api.easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
+    api.easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_body));
+    if (request.local_test_server) api.easy_setopt(handle, CURLOPT_PROXY, "");
 
-    const CURLcode code = curl_easy_perform(handle);
+    const CURLcode code = api.easy_perform(handle);
     if (code == CURLE_OK) {
         long status = 0;
-        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        api.easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
         char* location = nullptr;
-        curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location);
+        api.easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location);
         response.outcome = HttpResponse::Outcome::answered;
         response.status = static_cast<int>(status);
         if (location) response.location = location;
@@ -121,7 +186,7 @@ HttpResponse PlatformHttpGet(const HttpRequest& request) {
     } else {
         response.outcome = IsConnectFailure(code) ? HttpResponse::Outcome::cannot_connect
                                                   : HttpResponse::Outcome::failed;
-        response.reason = error[0] != '\0' ? error : curl_easy_strerror(code);
+        response.reason = error[0] != '\0' ? error : api.easy_strerror(code);
     }
     return response;
 }
