@@ -4,7 +4,8 @@
 // click. Windows prefers such a DLL to its own, and so does Wine when told to (native
 // first): none of them may load.
 //   release_test.exe <url_recorder.exe> <planted.dll> [gtest flags]
-// unpacked.sh unpacks the zip into kFolder first.
+// unpacked.sh unpacks the zip into kFolder first; community_server.py, around it, stands
+// in for steamcommunity.com.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,9 @@ std::wstring g_recorder_exe, g_planted_dll;
 constexpr std::array<std::wstring_view, 8> kPlantedNames = {
     L"shell32", L"shlwapi",         L"propsys", L"urlmon",
     L"shcore",  L"windows.storage", L"profapi", L"msimg32"};
+// And what --resolve loads: the HTTP client and what it brings in.
+constexpr std::array<std::wstring_view, 5> kNetworkNames = {L"winhttp", L"webio", L"ws2_32",
+                                                            L"secur32", L"crypt32"};
 
 constexpr DWORD kAccount = 12345;
 constexpr std::string_view kId64 = "76561197960278073";
@@ -87,9 +91,11 @@ ShownWindow FindShownWindow(HWND main) {
 // programs started meanwhile, as Windows treats every DLL that is not a known DLL.
 class PlantedDlls {
   public:
-    PlantedDlls() {
+    explicit PlantedDlls(std::vector<std::wstring_view> names = {kPlantedNames.begin(),
+                                                                 kPlantedNames.end()})
+        : names_(std::move(names)) {
         std::wstring overrides;
-        for (const auto name : kPlantedNames) {
+        for (const auto name : names_) {
             planted_ =
                 CopyFileW(g_planted_dll.c_str(), InFolder(Dll(name)).c_str(), FALSE) && planted_;
             overrides += (overrides.empty() ? L"" : L",") + std::wstring(name);
@@ -99,7 +105,7 @@ class PlantedDlls {
     ~PlantedDlls() {
         SetEnvironmentVariableW(L"WINEDLLOVERRIDES", nullptr);
         std::vector<std::wstring> names = FilesInFolder(L"*.loaded");
-        for (const auto name : kPlantedNames) names.push_back(Dll(name));
+        for (const auto name : names_) names.push_back(Dll(name));
         for (const auto& name : names) {
             // A program that just ended may hold the DLL for a moment.
             WaitUntil(
@@ -123,6 +129,7 @@ class PlantedDlls {
 
   private:
     static std::wstring Dll(std::wstring_view name) { return std::wstring(name) + L".dll"; }
+    std::vector<std::wstring_view> names_;
     bool planted_ = true;
 };
 
@@ -201,12 +208,29 @@ TEST(PlantedBeside, TheWindowLoadsNoneThroughStartRefreshCopyAndTheLinkClick) {
 
 TEST(PlantedBeside, TheConverterLoadsNone) {
     SignedIn signed_in;
-    PlantedDlls planted;
+    std::vector<std::wstring_view> names(kPlantedNames.begin(), kPlantedNames.end());
+    names.insert(names.end(), kNetworkNames.begin(), kNetworkNames.end());
+    PlantedDlls planted(names);
     ASSERT_TRUE(planted.planted());
     const std::wstring program = InFolder(L"vessmark-id.exe");
     EXPECT_EQ(RunProgram(program, {"--field", "guid", std::string(kId64)}).out,
               std::string(kGuid) + "\n");
     EXPECT_EQ(RunProgram(program, {"--active", "--field", "id64"}).out, std::string(kId64) + "\n");
+
+    // A profile name, asked of the stand-in server that runs beside this test. Wine was not
+    // seen to prefer a planted winhttp.dll even when it was imported, so on Wine this shows
+    // that --resolve works beside them and loads none of what it brings in; that WinHTTP
+    // comes from the system folder on Windows rests on LoadSystemLibrary.
+    wchar_t url[256] = {};
+    const DWORD length = GetEnvironmentVariableW(L"VESSMARK_COMMUNITY_URL", url, 256);
+    if (length > 0 && length < 256) {
+        const auto resolved = RunProgram(
+            program, {"--resolve", "--field", "id64", "https://steamcommunity.com/id/rabscuttle"});
+        EXPECT_EQ(resolved.exit_code, 0) << resolved.err;
+        EXPECT_EQ(resolved.out, "76561197960287930\n");
+    } else {
+        ADD_FAILURE() << "VESSMARK_COMMUNITY_URL is not set: run this under community_server.py";
+    }
     EXPECT_EQ(planted.Loaded(), std::vector<std::string>{}) << "planted DLLs were loaded";
 }
 
