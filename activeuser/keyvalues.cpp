@@ -49,7 +49,7 @@ class KeyValuesParser {
     KeyValues Parse();
 
   private:
-    enum class Token { end, open, close, string, condition };
+    enum class Token { End, Open, Close, String, Condition };
 
     [[noreturn]] void Fail(std::uint32_t line, std::string_view what) const {
         ThrowSteamFileError(file_, line, what);
@@ -78,32 +78,32 @@ KeyValues KeyValuesParser::Parse() {
     out_.entries_.emplace_back();
     std::vector<KeyValues::Index> open;  // the blocks not yet closed, innermost last
     bool after_value = false;
-    for (Token token = Next(); token != Token::end; token = Next()) {
-        if (token == Token::condition && after_value) {
+    for (Token token = Next(); token != Token::End; token = Next()) {
+        if (token == Token::Condition && after_value) {
             after_value = false;
             continue;
         }
         after_value = false;
-        if (token == Token::close) {
+        if (token == Token::Close) {
             if (open.empty()) Fail(token_line_, "'}' with no block open");
             out_.entries_[open.back()].end = static_cast<KeyValues::Index>(out_.entries_.size());
             open.pop_back();
             continue;
         }
-        if (token == Token::open) Fail(token_line_, "'{' where a key should be");
-        if (token == Token::condition) Fail(token_line_, "a condition where a key should be");
+        if (token == Token::Open) Fail(token_line_, "'{' where a key should be");
+        if (token == Token::Condition) Fail(token_line_, "a condition where a key should be");
 
         KeyValues::Entry entry;
         entry.key = span_;
         entry.line = token_line_;
         const auto index = static_cast<KeyValues::Index>(out_.entries_.size());
         token = Next();
-        if (token == Token::condition) token = Next();
-        if (token == Token::string) {
+        if (token == Token::Condition) token = Next();
+        if (token == Token::String) {
             entry.value = span_;
             entry.end = index + 1;
             after_value = true;
-        } else if (token == Token::open) {
+        } else if (token == Token::Open) {
             if (open.size() == kMaxKeyValuesDepth) {
                 Fail(token_line_,
                      "blocks nested deeper than " + std::to_string(kMaxKeyValuesDepth));
@@ -136,28 +136,28 @@ KeyValuesParser::Token KeyValuesParser::Next() {
         }
     }
     token_line_ = line_;
-    if (at_ == text_.size()) return Token::end;
+    if (at_ == text_.size()) return Token::End;
     switch (text_[at_]) {
         case '{':
             ++at_;
-            return Token::open;
+            return Token::Open;
         case '}':
             ++at_;
-            return Token::close;
+            return Token::Close;
         case '[': {
             const std::size_t close = text_.find_first_of("]\n", at_);
             if (close == std::string_view::npos || text_[close] != ']') {
                 Fail(token_line_, "condition not closed on its line");
             }
             at_ = close + 1;
-            return Token::condition;
+            return Token::Condition;
         }
         case '"':
             ReadQuoted();
-            return Token::string;
+            return Token::String;
         default:
             ReadUnquoted();
-            return Token::string;
+            return Token::String;
     }
 }
 

@@ -33,7 +33,7 @@ void CheckAnswer(std::string_view xml) {
     using Kind = vessmark::CommunityAnswer::Kind;
     const vessmark::CommunityAnswer answer = vessmark::ReadCommunityAnswer(xml);
     switch (answer.kind) {
-        case Kind::profile:
+        case Kind::Profile:
             if (!answer.problem.empty()) Fail("a profile with a problem", xml);
             if ((answer.steam_id64 >> 32) != 0x01100001 || (answer.steam_id64 & 0xFFFFFFFF) == 0) {
                 Fail("a profile whose id is not an individual's", xml);
@@ -43,10 +43,10 @@ void CheckAnswer(std::string_view xml) {
                 Fail("an id that is not in the answer", xml);
             }
             break;
-        case Kind::no_profile:
+        case Kind::NoProfile:
             if (xml.find("<error") == std::string_view::npos) Fail("an error without <error", xml);
             break;
-        case Kind::unexpected:
+        case Kind::Unexpected:
             if (answer.problem.empty() || answer.steam_id64 != 0) {
                 Fail("an unexpected answer without its reason, or with an id", xml);
             }
@@ -59,7 +59,7 @@ void CheckAnswer(std::string_view xml) {
             "<profile><steamID64>76561197960287930</steamID64><summary><![CDATA[" +
             std::string(xml) + "]]></summary></profile>";
         const vessmark::CommunityAnswer around = vessmark::ReadCommunityAnswer(wrapped);
-        if (around.kind != Kind::profile || around.steam_id64 != 76561197960287930u) {
+        if (around.kind != Kind::Profile || around.steam_id64 != 76561197960287930u) {
             Fail("a CDATA section spoiled a profile", xml);
         }
     }

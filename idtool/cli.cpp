@@ -482,8 +482,8 @@ class TextInput {
 
     // As IdToolIo::read_input, in UTF-8; buffer holds at least 4 bytes.
     std::size_t Read(std::span<char> buffer) {
-        if (encoding_ == Encoding::unknown) Detect();
-        if (encoding_ == Encoding::utf8) {
+        if (encoding_ == Encoding::Unknown) Detect();
+        if (encoding_ == Encoding::Utf8) {
             if (raw_begin_ == raw_.size()) return io_.read_input(buffer);
             // The bytes read to look for the mark go first.
             const std::size_t count = std::min(buffer.size(), raw_.size() - raw_begin_);
@@ -495,7 +495,7 @@ class TextInput {
     }
 
   private:
-    enum class Encoding { unknown, utf8, utf16le, utf16be };
+    enum class Encoding { Unknown, Utf8, Utf16Le, Utf16Be };
 
     // Reads only as far as needed to tell, so that typed lines are answered at once.
     void Detect() {
@@ -511,17 +511,17 @@ class TextInput {
             const bool le_mark = starts("\xFF\xFE");
             const bool be_mark = starts("\xFE\xFF");
             if (have >= 2 && le_mark) {
-                encoding_ = Encoding::utf16le;
+                encoding_ = Encoding::Utf16Le;
                 raw_.assign(first.data() + 2, first.data() + have);
                 return;
             }
             if (have >= 2 && be_mark) {
-                encoding_ = Encoding::utf16be;
+                encoding_ = Encoding::Utf16Be;
                 raw_.assign(first.data() + 2, first.data() + have);
                 return;
             }
             if (have == 3 && utf8_mark) {
-                encoding_ = Encoding::utf8;
+                encoding_ = Encoding::Utf8;
                 return;
             }
             if (!utf8_mark && !le_mark && !be_mark) break;
@@ -529,7 +529,7 @@ class TextInput {
             if (count == 0) break;
             have += count;
         }
-        encoding_ = Encoding::utf8;
+        encoding_ = Encoding::Utf8;
         raw_.assign(first.data(), first.data() + have);
     }
 
@@ -547,7 +547,7 @@ class TextInput {
                 const auto first = static_cast<unsigned char>(raw_[2 * i]);
                 const auto second = static_cast<unsigned char>(raw_[2 * i + 1]);
                 units[i] = static_cast<char16_t>(
-                    encoding_ == Encoding::utf16le ? first | second << 8 : second | first << 8);
+                    encoding_ == Encoding::Utf16Le ? first | second << 8 : second | first << 8);
             }
             if (!ended_ && !units.empty() && units.back() >= 0xD800 && units.back() <= 0xDBFF) {
                 units.pop_back();
@@ -568,7 +568,7 @@ class TextInput {
     }
 
     const IdToolIo& io_;
-    Encoding encoding_ = Encoding::unknown;
+    Encoding encoding_ = Encoding::Unknown;
     std::vector<char> raw_;  // bytes read, not yet handed on
     std::size_t raw_begin_ = 0;
     bool ended_ = false;

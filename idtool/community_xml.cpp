@@ -326,7 +326,7 @@ class Reader {
 };
 
 CommunityAnswer Unexpected(std::string_view problem) {
-    return {CommunityAnswer::Kind::unexpected, 0, problem};
+    return {CommunityAnswer::Kind::Unexpected, 0, problem};
 }
 
 CommunityAnswer ReadSteamId64(std::string_view text) {
@@ -344,7 +344,7 @@ CommunityAnswer ReadSteamId64(std::string_view text) {
     if ((value >> 32) != kIndividualHigh || (value & 0xFFFFFFFFu) == 0) {
         return Unexpected(kIdNotIndividual);
     }
-    return {CommunityAnswer::Kind::profile, value, {}};
+    return {CommunityAnswer::Kind::Profile, value, {}};
 }
 
 }  // namespace
@@ -356,7 +356,7 @@ CommunityAnswer ReadCommunityAnswer(std::string_view xml) {
         return Unexpected(problem);
     }
     if (reader.root() == kErrorRoot && reader.error_count() > 0) {
-        return {CommunityAnswer::Kind::no_profile, 0, {}};
+        return {CommunityAnswer::Kind::NoProfile, 0, {}};
     }
     if (reader.root() != kProfileRoot) return Unexpected(kNeither);
     if (reader.id_count() == 0) return Unexpected(kNoId);

@@ -15,8 +15,8 @@ namespace vessmark {
 inline constexpr std::size_t kMaxCommunityAnswerBytes = std::size_t{1} << 20;
 
 struct CommunityAnswer {
-    enum class Kind { profile, no_profile, unexpected };
-    Kind kind = Kind::unexpected;
+    enum class Kind { Profile, NoProfile, Unexpected };
+    Kind kind = Kind::Unexpected;
     // For a profile: an individual account's SteamID64 in the public universe.
     std::uint64_t steam_id64 = 0;
     // For an unexpected answer: what is wrong with it, a fixed text that quotes nothing

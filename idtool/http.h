@@ -21,13 +21,13 @@ struct HttpRequest {
 
 struct HttpResponse {
     enum class Outcome {
-        answered,        // status (and location, body) hold the answer
-        timed_out,       // the whole request took longer than its timeout
-        cannot_connect,  // no connection: name lookup, refusal, TLS or certificate
-        failed,          // the connection broke or the answer was not HTTP
-        too_large,       // the body is longer than max_body
+        Answered,       // status (and location, body) hold the answer
+        TimedOut,       // the whole request took longer than its timeout
+        CannotConnect,  // no connection: name lookup, refusal, TLS or certificate
+        Failed,         // the connection broke or the answer was not HTTP
+        TooLarge,       // the body is longer than max_body
     };
-    Outcome outcome = Outcome::failed;
+    Outcome outcome = Outcome::Failed;
     int status = 0;
     std::string location;  // the Location header as sent (libcurl: made absolute)
     std::string body;

@@ -140,7 +140,7 @@ HttpResponse PlatformHttpGet(const HttpRequest& request) {
     const CurlApi& api = Api();
     HttpResponse response;
     if (!api.problem().empty()) {
-        response.outcome = HttpResponse::Outcome::cannot_connect;
+        response.outcome = HttpResponse::Outcome::CannotConnect;
         response.reason = api.problem();
         return response;
     }
@@ -173,19 +173,19 @@ HttpResponse PlatformHttpGet(const HttpRequest& request) {
         api.easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
         char* location = nullptr;
         api.easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location);
-        response.outcome = HttpResponse::Outcome::answered;
+        response.outcome = HttpResponse::Outcome::Answered;
         response.status = static_cast<int>(status);
         if (location) response.location = location;
         return response;
     }
     response.body.clear();
     if (sink.too_large || code == CURLE_FILESIZE_EXCEEDED) {
-        response.outcome = HttpResponse::Outcome::too_large;
+        response.outcome = HttpResponse::Outcome::TooLarge;
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
-        response.outcome = HttpResponse::Outcome::timed_out;
+        response.outcome = HttpResponse::Outcome::TimedOut;
     } else {
-        response.outcome = IsConnectFailure(code) ? HttpResponse::Outcome::cannot_connect
-                                                  : HttpResponse::Outcome::failed;
+        response.outcome = IsConnectFailure(code) ? HttpResponse::Outcome::CannotConnect
+                                                  : HttpResponse::Outcome::Failed;
         response.reason = error[0] != '\0' ? error : api.easy_strerror(code);
     }
     return response;

@@ -185,7 +185,7 @@ constexpr DWORD kSocketTimedOut = 10060;
 HttpResponse Failure(HttpResponse::Outcome outcome, DWORD code, Clock::time_point deadline) {
     HttpResponse response;
     if (code == ERROR_WINHTTP_TIMEOUT || code == kSocketTimedOut || Clock::now() >= deadline) {
-        response.outcome = HttpResponse::Outcome::timed_out;
+        response.outcome = HttpResponse::Outcome::TimedOut;
         return response;
     }
     response.outcome = outcome;
@@ -238,7 +238,7 @@ HttpResponse PlatformHttpGet(const HttpRequest& request) {
     using Outcome = HttpResponse::Outcome;
     if (!Api().module) {
         HttpResponse missing;
-        missing.outcome = Outcome::cannot_connect;
+        missing.outcome = Outcome::CannotConnect;
         missing.reason = "winhttp.dll could not be loaded from the system folder (error " +
                          std::to_string(Api().error) + ")";
         return missing;
@@ -266,35 +266,35 @@ HttpResponse PlatformHttpGet(const HttpRequest& request) {
                                                   ? WINHTTP_ACCESS_TYPE_NO_PROXY
                                                   : WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
                                               WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
-    if (!session) return Failure(Outcome::cannot_connect, GetLastError(), deadline);
+    if (!session) return Failure(Outcome::CannotConnect, GetLastError(), deadline);
     if (!request.local_test_server) PreferModernTls(session.get());
 
     const unique_hinternet connection(Api().connect(session.get(), host.c_str(), parts->port, 0));
-    if (!connection) return Failure(Outcome::cannot_connect, GetLastError(), deadline);
+    if (!connection) return Failure(Outcome::CannotConnect, GetLastError(), deadline);
     const unique_hinternet handle(Api().open_request(
         connection.get(), L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
         WINHTTP_DEFAULT_ACCEPT_TYPES, request.local_test_server ? 0 : WINHTTP_FLAG_SECURE));
-    if (!handle) return Failure(Outcome::cannot_connect, GetLastError(), deadline);
+    if (!handle) return Failure(Outcome::CannotConnect, GetLastError(), deadline);
     DWORD no_redirects = WINHTTP_DISABLE_REDIRECTS;
     Api().set_option(handle.get(), WINHTTP_OPTION_DISABLE_FEATURE, &no_redirects,
                      sizeof no_redirects);
 
     if (!SetTimeouts(handle.get(), std::max(MillisecondsLeft(deadline), 1))) {
-        return Failure(Outcome::failed, GetLastError(), deadline);
+        return Failure(Outcome::Failed, GetLastError(), deadline);
     }
     if (!Api().send_request(handle.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA,
                             0, 0, 0)) {
-        return Failure(Outcome::cannot_connect, GetLastError(), deadline);
+        return Failure(Outcome::CannotConnect, GetLastError(), deadline);
     }
     if (!Api().receive_response(handle.get(), nullptr)) {
-        return Failure(Outcome::failed, GetLastError(), deadline);
+        return Failure(Outcome::Failed, GetLastError(), deadline);
     }
     DWORD status = 0;
     DWORD status_size = sizeof status;
     if (!Api().query_headers(handle.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                              WINHTTP_HEADER_NAME_BY_INDEX, &status, &status_size,
                              WINHTTP_NO_HEADER_INDEX)) {
-        return Failure(Outcome::failed, GetLastError(), deadline);
+        return Failure(Outcome::Failed, GetLastError(), deadline);
     }
 
     HttpResponse response;
@@ -303,27 +303,27 @@ HttpResponse PlatformHttpGet(const HttpRequest& request) {
     std::array<char, 16384> chunk;
     for (;;) {
         const int left = MillisecondsLeft(deadline);
-        if (left == 0) return Failure(Outcome::timed_out, ERROR_WINHTTP_TIMEOUT, deadline);
+        if (left == 0) return Failure(Outcome::TimedOut, ERROR_WINHTTP_TIMEOUT, deadline);
         if (!SetTimeouts(handle.get(), left))
-            return Failure(Outcome::failed, GetLastError(), deadline);
+            return Failure(Outcome::Failed, GetLastError(), deadline);
         DWORD available = 0;
         if (!Api().query_data_available(handle.get(), &available)) {
-            return Failure(Outcome::failed, GetLastError(), deadline);
+            return Failure(Outcome::Failed, GetLastError(), deadline);
         }
         if (available == 0) break;
         DWORD read = 0;
         const DWORD wanted_bytes = std::min<DWORD>(available, static_cast<DWORD>(chunk.size()));
         if (!Api().read_data(handle.get(), chunk.data(), wanted_bytes, &read)) {
-            return Failure(Outcome::failed, GetLastError(), deadline);
+            return Failure(Outcome::Failed, GetLastError(), deadline);
         }
         if (read > request.max_body - response.body.size()) {
             HttpResponse too_large;
-            too_large.outcome = Outcome::too_large;
+            too_large.outcome = Outcome::TooLarge;
             return too_large;
         }
         response.body.append(chunk.data(), read);
     }
-    response.outcome = Outcome::answered;
+    response.outcome = Outcome::Answered;
     return response;
 }
 

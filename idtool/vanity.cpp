@@ -165,17 +165,17 @@ Resolution ProfileNameResolver::Ask(std::string_view name) {
         if (request.timeout.count() <= 0) return timed_out();
         const HttpResponse response = get_(request);
         switch (response.outcome) {
-            case HttpResponse::Outcome::answered:
+            case HttpResponse::Outcome::Answered:
                 break;
-            case HttpResponse::Outcome::timed_out:
+            case HttpResponse::Outcome::TimedOut:
                 return timed_out();
-            case HttpResponse::Outcome::cannot_connect:
+            case HttpResponse::Outcome::CannotConnect:
                 return {0,
                         "could not connect to " + host_ + ": " + PrintableReason(response.reason)};
-            case HttpResponse::Outcome::failed:
+            case HttpResponse::Outcome::Failed:
                 return {0, "the connection to " + host_ +
                                " failed: " + PrintableReason(response.reason)};
-            case HttpResponse::Outcome::too_large:
+            case HttpResponse::Outcome::TooLarge:
                 return AboutSite(std::string(kUnexpected) + "it is larger than 1 MiB");
         }
         if (IsRedirect(response.status)) {
@@ -199,11 +199,11 @@ Resolution ProfileNameResolver::Ask(std::string_view name) {
         }
         const CommunityAnswer answer = ReadCommunityAnswer(response.body);
         switch (answer.kind) {
-            case CommunityAnswer::Kind::profile:
+            case CommunityAnswer::Kind::Profile:
                 return {answer.steam_id64, {}};
-            case CommunityAnswer::Kind::no_profile:
+            case CommunityAnswer::Kind::NoProfile:
                 return {0, "no profile is named " + std::string(name)};
-            case CommunityAnswer::Kind::unexpected:
+            case CommunityAnswer::Kind::Unexpected:
                 break;
         }
         return AboutSite(std::string(kUnexpected) + std::string(answer.problem));

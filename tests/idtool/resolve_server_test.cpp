@@ -34,7 +34,7 @@ HttpResponse Get(const std::string& url, bool local = true) {
 // The paths the server was asked for since the last reset.
 std::string ServerLog(const std::string& origin) {
     const HttpResponse response = Get(origin + "/log");
-    EXPECT_EQ(response.outcome, HttpResponse::Outcome::answered) << response.reason;
+    EXPECT_EQ(response.outcome, HttpResponse::Outcome::Answered) << response.reason;
     return response.body;
 }
 
@@ -83,7 +83,7 @@ TEST_F(ResolveServer, GivesEveryAnswerItsResultAndAsksEachNameOnce) {
 
 TEST_F(ResolveServer, SpeaksOnlyHttpsToAnyOtherServer) {
     const HttpResponse response = Get(origin_ + "/id/rabscuttle/?xml=1", false);
-    EXPECT_NE(response.outcome, HttpResponse::Outcome::answered);
+    EXPECT_NE(response.outcome, HttpResponse::Outcome::Answered);
     EXPECT_FALSE(response.reason.empty());
     EXPECT_EQ(ServerLog(origin_), "");
 }

@@ -47,21 +47,21 @@ std::string Nested(int depth) {
 
 TEST(CommunityAnswer, ReadsTheProfileAndTheErrorAnswers) {
     CommunityAnswer answer = ReadCommunityAnswer(kProfile);
-    EXPECT_EQ(answer.kind, Kind::profile) << answer.problem;
+    EXPECT_EQ(answer.kind, Kind::Profile) << answer.problem;
     EXPECT_EQ(answer.steam_id64, kId);
 
     answer = ReadCommunityAnswer(kNoProfile);
-    EXPECT_EQ(answer.kind, Kind::no_profile) << answer.problem;
+    EXPECT_EQ(answer.kind, Kind::NoProfile) << answer.problem;
 
     // Byte-order mark, comments around the root, white space inside the number.
     answer = ReadCommunityAnswer(
         "\xEF\xBB\xBF<!-- x --><profile><steamID64>\n 76561197960287930 \n</steamID64>"
         "</profile><!-- y -->\n");
-    EXPECT_EQ(answer.kind, Kind::profile) << answer.problem;
+    EXPECT_EQ(answer.kind, Kind::Profile) << answer.problem;
     EXPECT_EQ(answer.steam_id64, kId);
 
     // Sixteen levels below the root are allowed, seventeen are not.
-    EXPECT_EQ(ReadCommunityAnswer(Nested(15)).kind, Kind::profile);
+    EXPECT_EQ(ReadCommunityAnswer(Nested(15)).kind, Kind::Profile);
     EXPECT_EQ(ReadCommunityAnswer(Nested(16)).problem, "its elements nest deeper than 16");
 }
 
@@ -138,7 +138,7 @@ TEST(CommunityAnswer, RefusesEverythingElseSayingWhy) {
     };
     for (const auto& c : cases) {
         const CommunityAnswer answer = ReadCommunityAnswer(c.xml);
-        EXPECT_EQ(answer.kind, Kind::unexpected) << c.xml.substr(0, 200);
+        EXPECT_EQ(answer.kind, Kind::Unexpected) << c.xml.substr(0, 200);
         EXPECT_EQ(answer.problem, c.problem) << c.xml.substr(0, 200);
         EXPECT_EQ(answer.steam_id64, 0u);
     }
@@ -229,7 +229,7 @@ class ScriptedSite {
     void Answer(const std::string& url, HttpResponse response) { answers_[url] = response; }
     static HttpResponse Status(int status, std::string body = {}, std::string location = {}) {
         HttpResponse response;
-        response.outcome = HttpResponse::Outcome::answered;
+        response.outcome = HttpResponse::Outcome::Answered;
         response.status = status;
         response.body = std::move(body);
         response.location = std::move(location);
@@ -314,11 +314,11 @@ TEST(ProfileNameResolver, FollowsAtMostThreeRedirectsWithinTheSite) {
 TEST(ProfileNameResolver, GivesEachFailureItsOwnMessage) {
     using O = HttpResponse::Outcome;
     ScriptedSite site;
-    site.Answer(Url("slow"), ScriptedSite::Outcome(O::timed_out));
+    site.Answer(Url("slow"), ScriptedSite::Outcome(O::TimedOut));
     site.Answer(Url("closed"),
-                ScriptedSite::Outcome(O::cannot_connect, "Connection \x1b[31mrefused\r\n."));
-    site.Answer(Url("broken"), ScriptedSite::Outcome(O::failed, std::string(300, 'x')));
-    site.Answer(Url("large"), ScriptedSite::Outcome(O::too_large));
+                ScriptedSite::Outcome(O::CannotConnect, "Connection \x1b[31mrefused\r\n."));
+    site.Answer(Url("broken"), ScriptedSite::Outcome(O::Failed, std::string(300, 'x')));
+    site.Answer(Url("large"), ScriptedSite::Outcome(O::TooLarge));
     site.Answer(Url("garbage"), ScriptedSite::Status(200, "\x1b]0;owned\x07 76561197960287930"));
     site.Answer(Url("busy"), ScriptedSite::Status(503, std::string(kProfile)));
     ProfileNameResolver resolver(std::string(kSite), site.Get(), std::chrono::seconds(7));
