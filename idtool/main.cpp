@@ -7,11 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -86,7 +84,12 @@ bool WriteToConsole(int fd, std::string_view text, bool& written) {
     written = true;
     for (std::size_t at = 0; at < wide.size();) {
         DWORD count = 0;
-        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - at, 1u << 14));
+        auto chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - at, 1u << 14));
+        // A pair of surrogates (an emoji) stays within one write.
+        if (at + chunk < wide.size() && wide[at + chunk - 1] >= 0xD800 &&
+            wide[at + chunk - 1] <= 0xDBFF) {
+            --chunk;
+        }
         if (!WriteConsoleW(console, wide.data() + at, chunk, &count, nullptr) || count == 0) {
             errno = EIO;
             written = false;
@@ -126,20 +129,6 @@ bool WriteAll(int fd, std::string_view text) {
     }
     return true;
 }
-
-#ifdef _WIN32
-// One argument as typed, in UTF-8: main's argv would hold it in the ANSI code page,
-// where a pasted no-break space or an arrow becomes "?".
-std::string Utf8Argument(const wchar_t* wide) {
-    const int length = static_cast<int>(std::wcslen(wide));
-    std::string arg(static_cast<std::size_t>(
-                        WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0, nullptr, nullptr)),
-                    '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, length, arg.data(), static_cast<int>(arg.size()), nullptr,
-                        nullptr);
-    return arg;
-}
-#endif
 
 int Run(const std::vector<std::string_view>& args) {
     vessmark::IdToolIo io;
@@ -190,8 +179,10 @@ int wmain(int argc, wchar_t** argv) {
     if (!IsTerminal(0)) _setmode(0, _O_BINARY);
     _setmode(1, _O_BINARY);
     _setmode(2, _O_BINARY);
+    // In UTF-8 as typed: main's argv would hold them in the ANSI code page, where a pasted
+    // no-break space or an arrow becomes "?".
     std::vector<std::string> utf8_args;
-    for (int i = 1; i < argc; ++i) utf8_args.push_back(Utf8Argument(argv[i]));
+    for (int i = 1; i < argc; ++i) utf8_args.push_back(vessmark::FromWide(argv[i]));
     return Run(std::vector<std::string_view>(utf8_args.begin(), utf8_args.end()));
 }
 #else
