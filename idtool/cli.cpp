@@ -802,7 +802,8 @@ int ListLocalAccounts(const Options& options, const IdToolIo& io) {
         }
     }
     io.write_output(out);
-    return local.skipped.empty() ? kExitConverted : kExitRejected;
+    // No account at all is an answer a script must be able to tell from a list.
+    return local.skipped.empty() && !local.accounts.empty() ? kExitConverted : kExitRejected;
 }
 
 }  // namespace

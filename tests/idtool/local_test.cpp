@@ -161,7 +161,7 @@ TEST(Local, SkippedEntriesAndUnreadableFiles) {
     local.accounts.clear();
     local.skipped.clear();
     result = RunLocal({}, local);
-    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err,
               "vessmark-id: /home/p/.steam/steam/config/loginusers.vdf: no account has signed in "
