@@ -132,7 +132,9 @@ class Text:
 
 
 def escape(text):
-    return "".join("\\" + c if c in MARKDOWN_SPECIAL else c for c in text)
+    escaped = "".join("\\" + c if c in MARKDOWN_SPECIAL else c for c in text)
+    # GitHub makes a link of any https://..., swallowing the *name* after it.
+    return escaped.replace("://", "\\://")
 
 
 def inline(runs):
