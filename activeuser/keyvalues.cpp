@@ -15,7 +15,7 @@ bool EndsUnquoted(char c) {
     return IsAsciiSpace(c) || c == '"' || c == '{' || c == '}' || c == '[';
 }
 
-bool LessIgnoringCase(std::string_view a, std::string_view b) {
+bool LessNoCase(std::string_view a, std::string_view b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return static_cast<unsigned char>(LowerAscii(x)) <
                static_cast<unsigned char>(LowerAscii(y));
@@ -198,7 +198,7 @@ std::vector<KeyValues::Index> KeyValues::Children(Index block) const {
     // Grouped by key, each group in file order, so the last of each group is kept; a
     // sort rather than a search per key, as a block may hold millions of entries.
     std::stable_sort(all.begin(), all.end(),
-                     [this](Index a, Index b) { return LessIgnoringCase(Key(a), Key(b)); });
+                     [this](Index a, Index b) { return LessNoCase(Key(a), Key(b)); });
     std::vector<Index> kept;
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (i + 1 == all.size() || !EqualsNoCase(Key(all[i]), Key(all[i + 1]))) {

@@ -106,6 +106,7 @@ class Parser {
     template <class T, std::size_t N>
     T OneOf(const std::vector<Value>& values, const NamedValue<T> (&table)[N],
             std::string_view expected) const;
+    [[noreturn]] void FailWord(std::string_view expected, const std::string& word) const;
     std::string Identifier(const std::vector<Value>& values) const;
     bool Boolean(const std::vector<Value>& values) const;
     LayoutColor Color(const std::vector<Value>& values) const;
@@ -304,8 +305,12 @@ T Parser::OneOf(const std::vector<Value>& values, const NamedValue<T> (&table)[N
                 std::string_view expected) const {
     const std::string word = Word(values);
     const std::optional<T> found = Lookup(table, word);
-    if (!found) Fail(std::string(expected) + ", not '" + word + "'");
+    if (!found) FailWord(expected, word);
     return *found;
+}
+
+void Parser::FailWord(std::string_view expected, const std::string& word) const {
+    Fail(std::string(expected) + ", not '" + word + "'");
 }
 
 bool Parser::Boolean(const std::vector<Value>& values) const {
