@@ -34,7 +34,7 @@ std::optional<AccountNumber> IndividualAccount(std::string_view text) {
     return static_cast<AccountNumber>(*id - kBase);
 }
 
-// What ends a folder's name in a path: on Windows '\\' as much as '/'.
+// What ends a folder's name in a path: on Windows a backslash as much as '/'.
 #ifdef _WIN32
 constexpr std::string_view kSeparators = "/\\";
 #else
