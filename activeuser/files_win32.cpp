@@ -28,7 +28,7 @@ bool IsDirectory(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-std::string ReadSteamFile(const std::string& path) {
+SteamFileText ReadSteamFileWithTime(const std::string& path) {
     // CreateFileW refuses a folder only with a generic "access denied".
     if (IsDirectory(path)) ThrowSteamFileError(path, 0, "not a regular file");
     // Read access only, and every kind of sharing: Steam may write, replace or delete
@@ -40,8 +40,14 @@ std::string ReadSteamFile(const std::string& path) {
     if (GetFileType(file.get()) != FILE_TYPE_DISK)
         ThrowSteamFileError(path, 0, "not a regular file");
 
+    SteamFileText result;
+    if (FILETIME written{}; GetFileTime(file.get(), nullptr, nullptr, &written)) {
+        result.written = static_cast<std::int64_t>(
+            ULARGE_INTEGER{{written.dwLowDateTime, written.dwHighDateTime}}.QuadPart);
+    }
+
     constexpr DWORD kChunk = 64 * 1024;
-    std::string content;
+    std::string& content = result.text;
     for (;;) {
         const std::size_t had = content.size();
         content.resize(had + kChunk);
@@ -52,7 +58,7 @@ std::string ReadSteamFile(const std::string& path) {
         content.resize(had + count);
         if (content.size() > kMaxKeyValuesFileSize)
             ThrowSteamFileError(path, 0, "larger than 16 MiB");
-        if (count == 0) return content;
+        if (count == 0) return result;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/ascii.h"
+#include "base/utf8.h"
 
 namespace vessmark {
 namespace {
@@ -33,7 +34,9 @@ void ThrowSteamFileError(std::string_view file, std::uint32_t line, std::string_
 
 class KeyValuesParser {
   public:
-    KeyValuesParser(std::string_view text, std::string_view file) : text_(text), file_(file) {}
+    KeyValuesParser(std::string_view text, std::string_view file,
+                    std::size_t max_size = kMaxKeyValuesFileSize)
+        : text_(text), file_(file), max_size_(max_size) {}
     KeyValues Parse();
 
   private:
@@ -51,6 +54,7 @@ class KeyValuesParser {
 
     std::string_view text_;
     std::string_view file_;
+    std::size_t max_size_;
     std::size_t at_ = 0;
     std::uint32_t line_ = 1;
     std::uint32_t token_line_ = 1;  // where the last token began
@@ -59,7 +63,7 @@ class KeyValuesParser {
 };
 
 KeyValues KeyValuesParser::Parse() {
-    if (text_.size() > kMaxKeyValuesFileSize) Fail(0, "larger than 16 MiB");
+    if (text_.size() > max_size_) Fail(0, "larger than 16 MiB");
     if (text_.substr(0, kByteOrderMark.size()) == kByteOrderMark) at_ = kByteOrderMark.size();
     // Unescaped text is never longer than the file, so this is the only allocation of it.
     out_.text_.reserve(text_.size());
@@ -210,7 +214,22 @@ std::vector<KeyValues::Index> KeyValues::Children(Index block) const {
 }
 
 KeyValues ParseKeyValues(std::string_view text, std::string_view file) {
-    return KeyValuesParser(text, file).Parse();
+    // Windows' editors save "Unicode" as UTF-16 with a byte-order mark. Read as bytes it
+    // fails at its first character, for a reason that says nothing of the encoding.
+    const bool little_endian = text.starts_with("\xFF\xFE");
+    if (!little_endian && !text.starts_with("\xFE\xFF")) return KeyValuesParser(text, file).Parse();
+    if (text.size() > kMaxKeyValuesFileSize) ThrowSteamFileError(file, 0, "larger than 16 MiB");
+    std::u16string units((text.size() - 2) / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const auto first = static_cast<unsigned char>(text[2 + 2 * i]);
+        const auto second = static_cast<unsigned char>(text[3 + 2 * i]);
+        units[i] = static_cast<char16_t>(little_endian ? first | second << 8 : second | first << 8);
+    }
+    // An unpaired surrogate becomes U+FFFD, and so does a lone last byte.
+    std::string utf8 = Utf16ToUtf8(units);
+    if (text.size() % 2 != 0) utf8.append("\xEF\xBF\xBD");
+    // The file's size was checked; three bytes of UTF-8 for two of UTF-16 may pass it.
+    return KeyValuesParser(utf8, file, utf8.size()).Parse();
 }
 
 }  // namespace vessmark

@@ -73,6 +73,7 @@ class KeyValues {
 };
 
 // Parses a whole file; file is its name for messages. Accepts a UTF-8 byte-order mark,
+// UTF-16 (either byte order) with its mark, read as the same text in UTF-8,
 // CR LF line ends, // comments, quoted tokens with the escapes \n \t \\ \" (any other
 // backslash stays as written), unquoted tokens, and a [$CONDITION] after a key or value,
 // which is read and ignored. Throws ESteamFileError for a file over

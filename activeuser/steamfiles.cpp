@@ -31,11 +31,22 @@ std::optional<AccountNumber> IndividualAccount(std::string_view text) {
     return static_cast<AccountNumber>(*id - kBase);
 }
 
-// folder/rest, with one slash between them.
+// What ends a folder's name in a path: on Windows a backslash as much as '/'.
+#ifdef _WIN32
+constexpr std::string_view kSeparators = "/\\";
+#else
+constexpr std::string_view kSeparators = "/";
+#endif
+
+// folder/rest, with one separator between them: the folder's own when it ends in one or
+// more (C:\Steam\ gives C:\Steam\config/...), a '/' otherwise.
 std::string Under(std::string_view folder, std::string_view rest) {
     std::string path(folder);
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    if (!path.empty() && path.back() != '/') path.push_back('/');
+    const auto separator = [](char c) { return kSeparators.find(c) != std::string_view::npos; };
+    while (path.size() > 1 && separator(path.back()) && separator(path[path.size() - 2])) {
+        path.pop_back();
+    }
+    if (!path.empty() && !separator(path.back())) path.push_back('/');
     return path.append(rest);
 }
 
@@ -138,8 +149,10 @@ LocalAccounts AccountsFromLoginUsers(const KeyValues& login_users, std::string_v
         local.login = FieldValue(login_users, entry, "AccountName", file);
         local.persona = FieldValue(login_users, entry, "PersonaName", file);
         local.most_recent = FieldValue(login_users, entry, "MostRecent", file) == "1";
+        // 0 is what Steam writes when it does not know: not 1970.
         if (const auto seconds =
-                Decimal(FieldValue(login_users, entry, "Timestamp", file), kLatestTimestamp)) {
+                Decimal(FieldValue(login_users, entry, "Timestamp", file), kLatestTimestamp);
+            seconds && *seconds != 0) {
             local.last_login = static_cast<std::int64_t>(*seconds);
         }
     }
@@ -150,11 +163,24 @@ LocalAccounts AccountsFromLoginUsers(const KeyValues& login_users, std::string_v
 AccountNumber ReadActiveUserFromRegistryVdf(std::string_view home) {
     RequireHome(home);
     const std::array<std::string, 3> places = RegistryVdfPlaces(home);
+    // Each package keeps its own file, and one left signed out says nothing of another
+    // in use. Of two that name different accounts, the one written last is in use.
+    bool found = false;
+    AccountNumber account = 0;
+    std::int64_t account_written = 0;
     for (const std::string& place : places) {
         if (!PathExists(place)) continue;
-        return ActiveUserFromRegistryVdf(ParseKeyValues(ReadSteamFile(place), place), place);
+        found = true;
+        const SteamFileText file = ReadSteamFileWithTime(place);
+        const AccountNumber here =
+            ActiveUserFromRegistryVdf(ParseKeyValues(file.text, place), place);
+        if (here != 0 && (account == 0 || file.written > account_written)) {
+            account = here;
+            account_written = file.written;
+        }
     }
-    throw ESteamFileError("no registry.vdf found: looked at " + PlaceList(places));
+    if (!found) throw ESteamFileError("no registry.vdf found: looked at " + PlaceList(places));
+    return account;
 }
 
 std::string FindSteamDir(std::string_view home) {

@@ -22,8 +22,7 @@ inline constexpr std::array<std::string_view, 7> kRegistryVdfActiveUserPath{
 
 inline constexpr std::string_view kLoginUsersFile = "config/loginusers.vdf";
 
-// Where Linux Steam packages keep registry.vdf: the native package, Flatpak, Snap. The
-// first that exists holds.
+// Where Linux Steam packages keep registry.vdf: the native package, Flatpak, Snap.
 std::array<std::string, 3> RegistryVdfPlaces(std::string_view home);
 // Where they keep Steam's install folder, in the same order, the native package in its
 // two places first.
@@ -39,7 +38,7 @@ struct LocalAccount {
     std::string login;    // AccountName: half of what signs in, so shown only on request
     std::string persona;  // PersonaName: whatever the player typed, control characters too
     bool most_recent = false;
-    std::optional<std::int64_t> last_login;  // Timestamp: seconds since 1970 (UTC)
+    std::optional<std::int64_t> last_login;  // Timestamp: seconds since 1970 (UTC); 0 is none
 };
 
 // A block whose key is not the SteamID64 of an individual account. The key is quoted
@@ -60,8 +59,10 @@ struct LocalAccounts {
 // ESteamFileError when "users" or an account is not a block or a field not a value.
 LocalAccounts AccountsFromLoginUsers(const KeyValues& login_users, std::string_view file);
 
-// Linux: the signed-in account, from the first registry.vdf under home that exists.
-// Throws ESteamFileError naming every place looked at when there is none.
+// Linux: the signed-in account, from every registry.vdf under home: 0 only when none
+// names an account; of several accounts, the one in the file written last (at the same
+// time, the first place's). Throws ESteamFileError naming every place looked at when
+// there is none, and naming the file when one cannot be read or understood.
 AccountNumber ReadActiveUserFromRegistryVdf(std::string_view home);
 
 // Linux: the first of SteamDirPlaces(home) that is a folder. Throws ESteamFileError

@@ -54,6 +54,7 @@ TEST(KeyValues, TokensEscapesAndComments) {
         "two\"\n"
         "\t\"after\"{}\n"
         "\tjoined\"x\"\n"
+        "\tpath /home/u/x\n"
         "}\n",
         "test.vdf");
     EXPECT_EQ(At(file, {"root", "quoted"}), "line\nnext\ttab \\ and \"quote\"");
@@ -64,6 +65,7 @@ TEST(KeyValues, TokensEscapesAndComments) {
     EXPECT_EQ(At(file, {"root", "multi"}), "one\ntwo");
     EXPECT_EQ(At(file, {"root", "after"}), "<block>");
     EXPECT_EQ(At(file, {"root", "joined"}), "x");
+    EXPECT_EQ(At(file, {"root", "path"}), "/home/u/x");
     // Lines count those inside strings.
     EXPECT_EQ(file.Line(file.Find(file.Find(KeyValues::kFile, "root"), "after")), 11u);
 }
@@ -85,6 +87,36 @@ TEST(KeyValues, ConditionsByteOrderMarkAndCrLf) {
     EXPECT_EQ(At(file, {"root", "b", "c"}), "1");
     EXPECT_EQ(At(file, {"root", "d"}), "last");
     EXPECT_EQ(file.Line(file.Find(file.Find(KeyValues::kFile, "root"), "d")), 8u);
+}
+
+// text in UTF-16 with its byte-order mark, little- or big-endian, as Windows' editors
+// save "Unicode".
+std::string Utf16WithMark(std::u16string_view text, bool little_endian) {
+    std::string bytes = little_endian ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char16_t unit : text) {
+        const char low = static_cast<char>(unit & 0xFF);
+        const char high = static_cast<char>(unit >> 8);
+        bytes.push_back(little_endian ? low : high);
+        bytes.push_back(little_endian ? high : low);
+    }
+    return bytes;
+}
+
+TEST(KeyValues, Utf16WithByteOrderMark) {
+    constexpr std::u16string_view kText =
+        u"\"users\"\r\n{\r\n\t\"76561197969249708\"\r\n\t{\r\n"
+        u"\t\t\"PersonaName\"\t\t\"Волк 🐺\"\r\n\t}\r\n}\r\n";
+    for (const bool little_endian : {true, false}) {
+        const KeyValues file = ParseKeyValues(Utf16WithMark(kText, little_endian), "test.vdf");
+        EXPECT_EQ(At(file, {"users", "76561197969249708", "PersonaName"}), "Волк 🐺");
+        EXPECT_EQ(file.Line(file.Find(KeyValues::kFile, "users")), 1u);
+    }
+    // An unpaired surrogate and a lone last byte each become U+FFFD; the file is still
+    // read, and its errors are still found by line.
+    const KeyValues odd = ParseKeyValues(Utf16WithMark(u"a \"\xD800\" //", true) + "x", "test.vdf");
+    EXPECT_EQ(At(odd, {"a"}), "\uFFFD");
+    EXPECT_EQ(Failure(Utf16WithMark(u"a {\n b\n}\n", true)),
+              "test.vdf:2: a key with no value or block");
 }
 
 TEST(KeyValues, CaseAndDuplicates) {

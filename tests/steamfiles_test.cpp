@@ -4,12 +4,15 @@
 // builds a home folder of its own under the system's temporary folder.
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,11 @@ class TempHome : public ::testing::Test {
 
     std::string Home() const { return home_.string(); }
 
+    // Sets when a file was last written, hours before now.
+    static void Written(const fs::path& file, int hours_old) {
+        fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(hours_old));
+    }
+
     fs::path home_;
 };
 
@@ -58,25 +66,39 @@ std::string Failure(Read read) {
 }
 
 TEST_F(TempHome, ActiveUserFromEachPackagesRegistryVdf) {
-    // Each package alone, then each with the ones after it: the first place wins.
+    // Each package alone, then several: where they name different accounts, the file
+    // written last wins (hours_old: how long ago each was written); at the same time,
+    // the first place.
     struct Case {
-        std::vector<const char*> layouts;
+        std::vector<std::pair<const char*, int>> layouts;  // fixture, hours_old
         AccountNumber account;
     };
     const Case cases[] = {
-        {{"home-native"}, kNativeAccount},
-        {{"home-flatpak"}, kFlatpakAccount},
-        {{"home-snap"}, kSnapAccount},
-        {{"home-snap", "home-flatpak", "home-native"}, kNativeAccount},
-        {{"home-snap", "home-flatpak"}, kFlatpakAccount},
+        {{{"home-native", 0}}, kNativeAccount},
+        {{{"home-flatpak", 0}}, kFlatpakAccount},
+        {{{"home-snap", 0}}, kSnapAccount},
+        {{{"home-snap", 2}, {"home-flatpak", 3}, {"home-native", 1}}, kNativeAccount},
+        {{{"home-snap", 1}, {"home-flatpak", 3}, {"home-native", 2}}, kSnapAccount},
+        {{{"home-snap", 3}, {"home-flatpak", 2}}, kFlatpakAccount},
+        {{{"home-native", 5}, {"home-flatpak", 4}}, kFlatpakAccount},
+        {{{"home-snap", 4}, {"home-flatpak", 4}, {"home-native", 4}}, kNativeAccount},
     };
+    const std::array<std::string, 3> places = RegistryVdfPlaces(Home());
     for (const Case& c : cases) {
         fs::remove_all(home_);
-        for (const char* layout : c.layouts) Add(layout);
-        EXPECT_EQ(ReadActiveUserFromRegistryVdf(Home()), c.account) << c.layouts.front();
+        for (const auto& [layout, hours_old] : c.layouts) Add(layout);
+        for (const auto& [layout, hours_old] : c.layouts) {
+            for (const std::string& place : places) {
+                if (fs::exists(kFixtures / layout / fs::path(place).lexically_relative(home_))) {
+                    Written(place, hours_old);
+                }
+            }
+        }
+        EXPECT_EQ(ReadActiveUserFromRegistryVdf(Home()), c.account) << c.layouts.front().first;
     }
 
     // A trailing slash on HOME changes nothing.
+    fs::remove_all(home_);
     Add("home-native");
     EXPECT_EQ(ReadActiveUserFromRegistryVdf(Home() + "/"), kNativeAccount);
 
@@ -84,6 +106,18 @@ TEST_F(TempHome, ActiveUserFromEachPackagesRegistryVdf) {
     std::ofstream(home_ / ".steam/registry.vdf")
         << "Registry{HKCU{Software{Valve{Steam{ActiveProcess{ActiveUser 0}}}}}}";
     EXPECT_EQ(ReadActiveUserFromRegistryVdf(Home()), 0u);
+}
+
+TEST_F(TempHome, SignedOutInstallHidesNoSignedInOne) {
+    // The native package left signed out, the Flatpak one in use: whichever file was
+    // written last, nobody signed in says nothing about the other install.
+    Add("home-two-installs");
+    const std::array<std::string, 3> places = RegistryVdfPlaces(Home());
+    for (const int native_hours_old : {0, 2}) {
+        Written(places[0], native_hours_old);
+        Written(places[1], 1);
+        EXPECT_EQ(ReadActiveUserFromRegistryVdf(Home()), kFlatpakAccount) << native_hours_old;
+    }
 }
 
 TEST_F(TempHome, NoRegistryVdfNamesEveryPlace) {
@@ -115,11 +149,77 @@ TEST_F(TempHome, SteamFolderInEachPlace) {
     Add("steam", ".var/app/com.valvesoftware.Steam/.local/share/Steam");
     EXPECT_EQ(FindSteamDir(Home()), places[2]);
 
+    // A file where the native package's link would be is not Steam's folder, nor is a
+    // link to a file.
+    fs::remove_all(home_);
+    Add("steam", ".local/share/Steam");
+    fs::create_directories(home_ / ".steam");
+    std::ofstream(home_ / ".steam/steam") << "not a folder";
+    EXPECT_EQ(FindSteamDir(Home()), places[1]);
+    fs::remove(home_ / ".steam/steam");
+    fs::create_symlink(home_ / ".local/share/Steam/config/loginusers.vdf", home_ / ".steam/steam");
+    EXPECT_EQ(FindSteamDir(Home()), places[1]);
+
     fs::remove_all(home_);
     fs::create_directories(home_);
     EXPECT_EQ(Failure([&] { FindSteamDir(Home()); }), "no Steam folder found: looked at " +
                                                           places[0] + ", " + places[1] + ", " +
                                                           places[2] + " or " + places[3]);
+}
+
+// What the search says when a place cannot be looked at, run in a child process that,
+// when started as root, gives up root first: root searches any folder.
+std::string FailureWithoutRoot(const std::function<void()>& look) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipe_ends[0]);
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(77);
+        const std::string message = Failure(look);
+        const bool written = write(pipe_ends[1], message.data(), message.size()) ==
+                             static_cast<ssize_t>(message.size());
+        _exit(written ? 0 : 1);
+    }
+    close(pipe_ends[1]);
+    std::string message;
+    char buffer[512];
+    for (ssize_t count; (count = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) {
+        message.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(pipe_ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) return "cannot give up root";
+    return message;
+}
+
+TEST_F(TempHome, PlaceThatCannotBeLookedAtIsNotMissing) {
+    // A loop of links: an error other than "no such file", even for root.
+    fs::create_directories(home_ / ".steam");
+    fs::create_symlink(home_ / ".steam/loop", home_ / ".steam/loop");
+    fs::create_symlink("loop/registry.vdf", home_ / ".steam/registry.vdf");
+    fs::create_symlink("loop", home_ / ".steam/steam");
+    const std::string h = Home();
+    EXPECT_EQ(Failure([&] { ReadActiveUserFromRegistryVdf(h); }),
+              h + "/.steam/registry.vdf: cannot be looked at: Too many levels of symbolic links");
+    EXPECT_EQ(Failure([&] { FindSteamDir(h); }),
+              h + "/.steam/steam: cannot be looked at: Too many levels of symbolic links");
+
+    // A folder on the way that this user may not search.
+    fs::remove_all(home_ / ".steam");
+    Add("home-native");
+    Add("steam", ".local/share/Steam");
+    fs::permissions(home_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(home_ / ".steam", fs::perms::none);
+    const std::string registry = FailureWithoutRoot([&] { ReadActiveUserFromRegistryVdf(h); });
+    if (registry == "cannot give up root") GTEST_SKIP() << "root cannot become nobody here";
+    EXPECT_EQ(registry, h + "/.steam/registry.vdf: cannot be looked at: Permission denied");
+    EXPECT_EQ(FailureWithoutRoot([&] { FindSteamDir(h); }),
+              h + "/.steam/steam: cannot be looked at: Permission denied");
+    fs::permissions(home_ / ".steam", fs::perms::owner_all);
 }
 
 TEST(SteamFiles, LocalAccountsMostRecentFirst) {
@@ -151,7 +251,7 @@ TEST(SteamFiles, LocalAccountsMostRecentFirst) {
 }
 
 TEST(SteamFiles, AccountOrderAndFields) {
-    // MostRecent outranks a later Timestamp; a missing or unusable Timestamp is oldest;
+    // MostRecent outranks a later Timestamp; a missing, unusable or zero Timestamp is oldest;
     // equal times go by account number.
     const KeyValues file = ParseKeyValues(
         "users {\n"
@@ -161,16 +261,18 @@ TEST(SteamFiles, AccountOrderAndFields) {
         " 76561197960265730 { Timestamp 253402300800 }\n"
         " 76561197960265729 { Timestamp 300 MostRecent 2 }\n"
         " 76561197960265734 { Timestamp 253402300799 personaname \"\" }\n"
+        " 76561197960265735 { Timestamp 0 }\n"
         "}\n",
         "loginusers.vdf");
     const LocalAccounts local = AccountsFromLoginUsers(file, "loginusers.vdf");
     std::vector<AccountNumber> order;
     for (const LocalAccount& account : local.accounts) order.push_back(account.account);
-    EXPECT_EQ(order, (std::vector<AccountNumber>{4, 6, 1, 5, 2, 3}));
+    EXPECT_EQ(order, (std::vector<AccountNumber>{4, 6, 1, 5, 2, 3, 7}));
     EXPECT_EQ(local.accounts[1].last_login, 253402300799);  // 9999-12-31T23:59:59Z
     EXPECT_FALSE(local.accounts[4].last_login);             // past year 9999
     EXPECT_FALSE(local.accounts[5].last_login);             // a leading zero
     EXPECT_EQ(local.accounts[5].login, "");
+    EXPECT_FALSE(local.accounts[6].last_login);  // 0: Steam does not know when
 }
 
 TEST(SteamFiles, KeysThatAreNotIndividualAccountsAreSkipped) {

@@ -59,6 +59,29 @@ TEST_F(SteamPathRegistry, FolderFromSteamPath) {
     EXPECT_EQ(SteamDirFromRegistry(), "C:/Игры/Steam");
 }
 
+TEST_F(SteamPathRegistry, PathsUpToWindowsLimit) {
+    // Windows takes paths of up to 32,767 characters, far past MAX_PATH; the buffer's
+    // size is given in bytes.
+    const auto long_path = [](std::size_t length) {
+        std::wstring path = L"C:/Steam";
+        while (path.size() < length) path += L"/folder";
+        path.resize(length, L'x');
+        return path;
+    };
+    for (const std::size_t length : {std::size_t{16384}, std::size_t{20000}, std::size_t{32767}}) {
+        SetValue(REG_SZ, long_path(length));
+        EXPECT_EQ(SteamDirFromRegistry(), FromWide(long_path(length))) << length;
+    }
+    SetValue(REG_SZ, long_path(32768));
+    EXPECT_EQ(Failure([] { SteamDirFromRegistry(); }),
+              "HKCU\\SOFTWARE\\Valve\\Steam: SteamPath is too long for a path");
+
+    // Such a folder is then looked for, and what is wrong with it said.
+    SetValue(REG_SZ, long_path(20000));
+    const std::string file = FromWide(long_path(20000)) + "/config/loginusers.vdf";
+    EXPECT_EQ(Failure([] { ReadLocalAccounts(SteamDirFromRegistry()); }), file + ": not found");
+}
+
 TEST_F(SteamPathRegistry, MissingOrUnusable) {
     constexpr const char* kWhere = "HKCU\\SOFTWARE\\Valve\\Steam: ";
     EXPECT_EQ(Failure([] { SteamDirFromRegistry(); }),
@@ -119,6 +142,19 @@ TEST(SteamFilesWin32, ReadWhileSteamWritesAndDeletes) {
     }
     DeleteFileW(wide_path.c_str());
     RemoveDirectoryW(folder.c_str());
+}
+
+TEST(SteamFilesWin32, FolderEndingInASeparator) {
+    // Typed as --steam-dir, or written so in SteamPath: either separator, once or more.
+    const std::string steam = kFixtures + "/steam";
+    for (const std::string& folder : {steam + "\\", steam + "/", steam + "\\\\"}) {
+        const LocalAccounts local = ReadLocalAccounts(folder);
+        EXPECT_EQ(local.file, folder.substr(0, steam.size() + 1) + "config/loginusers.vdf");
+        EXPECT_EQ(local.accounts.size(), 3u);
+    }
+    EXPECT_EQ(Failure([] { ReadLocalAccounts("C:\\Nowhere\\"); }),
+              "C:\\Nowhere\\config/loginusers.vdf: not found");
+    EXPECT_EQ(Failure([] { ReadLocalAccounts("C:\\"); }), "C:\\config/loginusers.vdf: not found");
 }
 
 TEST(SteamFilesWin32, TooLarge) {

@@ -12,6 +12,9 @@ exits with COMMAND's exit code. Every answer the tests need has its own name:
     /id/nobody/       an <error>           /id/huge/    3 MiB
     /id/garbage/      not XML              /id/away/    a redirect to another host
     /id/busy/         HTTP 429             /id/moved/   a redirect on this server
+    /id/nowhere/      a redirect without a Location
+    /id/cap/          a profile of exactly 1 MiB, with its length announced
+    /id/cap-plus-one/ one byte more          .../?xml=1&unsized  either, length not announced
 
 GET /log lists the paths asked so far, one a line (without /log itself); GET /reset
 forgets them.
@@ -36,6 +39,17 @@ NO_PROFILE = (b'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><response
 # Terminal escapes: a program that echoed the answer would retitle the terminal.
 GARBAGE = b"\x1b]0;owned\x07<html>76561197960287930</html>\x1b[2J"
 HUGE = b"<profile><steamID64>76561197960287930</steamID64><summary>" + b"x" * (3 << 20)
+MIB = 1 << 20
+
+
+def profile_of_size(size):
+    """A profile whose XML is exactly size bytes long."""
+    head = b"<profile><steamID64>76561197960287930</steamID64><summary>"
+    tail = b"</summary></profile>"
+    return head + b"x" * (size - len(head) - len(tail)) + tail
+
+
+SIZED = {"/id/cap/": profile_of_size(MIB), "/id/cap-plus-one/": profile_of_size(MIB + 1)}
 SLOW_SECONDS = 30  # the longest a slow answer goes on; every client gives up long before
 
 
@@ -54,7 +68,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Type", "text/xml; charset=utf-8")
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
-        self.wfile.write(body)
+        try:
+            self.wfile.write(body)
+        except (BrokenPipeError, ConnectionResetError):
+            self.close_connection = True  # a client that refused the length announced
 
     def do_GET(self):
         path = self.path
@@ -77,6 +94,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.answer(200, GARBAGE)
         if path == "/id/huge/?xml=1":
             return self.huge()
+        name, _, query = path.partition("?")
+        if name in SIZED and query == "xml=1":
+            return self.answer(200, SIZED[name])
+        if name in SIZED and query == "xml=1&unsized":
+            return self.huge(SIZED[name])
         if path == "/id/busy/?xml=1":
             return self.answer(429, b"Too Many Requests", [("Retry-After", "60")])
         if path == "/id/moved/?xml=1":
@@ -84,18 +106,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if path == "/id/away/?xml=1":
             # The same server under another name: a request that followed shows in the log.
             return self.answer(302, headers=[("Location", f"http://localhost:{port}/followed")])
+        if path == "/id/nowhere/?xml=1":
+            return self.answer(302)
         if path == "/id/slow/?xml=1":
             return self.slow()
         return self.answer(404, b"not here")
 
-    def huge(self):
+    def huge(self, body=HUGE):
         # No length announced: the client finds out only by reading.
         self.send_response(200)
         self.send_header("Content-Type", "text/xml; charset=utf-8")
         self.send_header("Connection", "close")
         self.end_headers()
         try:
-            self.wfile.write(HUGE)
+            self.wfile.write(body)
         except (BrokenPipeError, ConnectionResetError):
             pass
         self.close_connection = True
