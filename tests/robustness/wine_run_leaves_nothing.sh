@@ -13,15 +13,14 @@ export VESSMARK_WINEPREFIX=$prefix
 bound=25 # seconds after the last call; Wine ends the wineserver a few seconds after its program
 status=0
 
-# Every process still running for the prefix: its Xvfb on $1 (pid $2), and any process
-# that names the prefix among its arguments (what looks after the Xvfb, a wineserver).
+# Every process still running for the prefix, one a line: its Xvfb on $1 (pid $2), and
+# any process that names the prefix among its arguments (whatever looks after the Xvfb).
 left_running() {
-  local display=$1 xvfb=$2 proc args
+  local display=$1 xvfb=$2 proc args arg
   mapfile -d '' -t args 2>/dev/null <"/proc/$xvfb/cmdline" &&
     [[ ${args[0]:-} == Xvfb && ${args[1]:-} == "$display" ]] && echo "$xvfb Xvfb $display"
   for proc in /proc/[0-9]*; do
     mapfile -d '' -t args 2>/dev/null <"$proc/cmdline" || continue
-    local arg
     for arg in "${args[@]:1}"; do
       [[ $arg == "$prefix" ]] && { echo "${proc#/proc/} ${args[0]} (names the prefix)"; break; }
     done
@@ -66,7 +65,9 @@ check() {
   [[ -n $found ]] || return
   read -r display xvfb <<<"$found"
   start=$SECONDS
-  while left=$(left_running "$display" "$xvfb") && [[ -n $left ]]; do
+  while :; do
+    left=$(left_running "$display" "$xvfb")
+    [[ -n $left ]] || break
     if ((SECONDS - start >= bound)); then
       echo "FAIL $what: still running $bound s after the last call ended:"
       echo "$left"
