@@ -1,4 +1,4 @@
-# How tests are registered, for tests/, bench/ and fuzz/ alike.
+# How tests are registered, in tests/ and bench/ alike.
 #
 # vessmark_add_test(<name> [SOURCES <file>...] [LIBS <library>...])
 #   The GoogleTest program <name>, built from <name>.cpp beside the calling CMakeLists.txt
