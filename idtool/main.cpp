@@ -17,6 +17,7 @@
 
 #include "activeuser/steamfiles.h"
 #include "idtool/cli.h"
+#include "idtool/vanity.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -140,9 +141,8 @@ int Run(const std::vector<std::string_view>& args) {
     io.write_error = [](std::string_view text) { WriteAll(2, text); };
     io.input_is_terminal = IsTerminal(0);
     io.http_get = vessmark::PlatformHttpGet;
-    if (const char* url = std::getenv("VESSMARK_COMMUNITY_URL"); url && *url) {
-        io.community_url = url;
-    }
+    const std::string variable(vessmark::kCommunityUrlVariable);
+    if (const char* url = std::getenv(variable.c_str()); url && *url) io.community_url = url;
 #ifdef _WIN32
     io.read_active_user = [] { return vessmark::LookUpActiveUser(); };
     io.read_local_accounts = [](std::string_view steam_dir) {
