@@ -104,13 +104,14 @@ void AppendAccountTable(std::string& out, const LocalAccount& account, const Opt
         row("Last login:").append("unknown");
     }
     out.push_back('\n');
-    AppendTable(out, SteamIdParts::Individual(account.account), options.format_options);
+    AppendTable(out, SteamIdParts::Individual(account.account), options.convert.format_options);
 }
 
 void AppendAccountJson(std::string& out, const LocalAccount& account, const Options& options) {
     // The id forms' leading comma opens the object instead.
     const std::size_t open = out.size();
-    AppendJsonIdFields(out, SteamIdParts::Individual(account.account), options.format_options);
+    AppendJsonIdFields(out, SteamIdParts::Individual(account.account),
+                       options.convert.format_options);
     out[open] = '{';
     out.append(",\"persona\":");
     AppendJsonString(out, account.persona);
@@ -169,7 +170,7 @@ int ListLocalAccounts(const Options& options, const IdToolIo& io) {
     }
     std::string out;
     for (const LocalAccount& account : local.accounts) {
-        switch (options.format) {
+        switch (options.convert.format) {
             case OutputFormat::Table:
                 if (&account != &local.accounts.front()) out.push_back('\n');
                 AppendAccountTable(out, account, options);
@@ -184,8 +185,9 @@ int ListLocalAccounts(const Options& options, const IdToolIo& io) {
                 if (options.account_field) {
                     AppendAccountField(out, *options.account_field, account);
                 } else {
-                    AppendField(out, options.field, SteamIdParts::Individual(account.account),
-                                options.format_options);
+                    AppendField(out, options.convert.field,
+                                SteamIdParts::Individual(account.account),
+                                options.convert.format_options);
                 }
                 out.push_back('\n');
                 break;

@@ -46,7 +46,7 @@ void ConvertStandardInput(StreamConverter& converter, const IdToolIo& io) {
 
 StreamConverter::StreamConverter(const Options& options, const IdToolIo& io,
                                  ProfileNameResolver* resolver)
-    : line_(options.convert_options()), io_(io), resolver_(resolver) {
+    : line_(options.convert), io_(io), resolver_(resolver) {
     out_.reserve(kFlushSize + 1024);
 }
 

@@ -10,12 +10,12 @@
 #include "convert/line_converter.h"
 #include "idtool/io.h"
 #include "idtool/options.h"
-#include "idtool/vanity.h"
+#include "idtool/profile_names.h"
 
 namespace vessmark {
 
 // Output is gathered and written in big pieces; nothing is allocated per line unless
-// the line is rejected. Throws StreamError when the output cannot be written.
+// the line is rejected. Throws EStreamError when the output cannot be written.
 class StreamConverter {
   public:
     // resolver is null without --resolve: then no name is ever looked up.
@@ -45,7 +45,7 @@ class StreamConverter {
 };
 
 // Every id of options.ids in order, "-" as the lines of standard input. Throws
-// StreamError when standard input cannot be read or the output cannot be written.
+// EStreamError when standard input cannot be read or the output cannot be written.
 void ConvertIds(StreamConverter& converter, const Options& options, const IdToolIo& io);
 
 }  // namespace vessmark

@@ -6,7 +6,7 @@
 #include "idtool/accounts.h"
 #include "idtool/batch.h"
 #include "idtool/options.h"
-#include "idtool/vanity.h"
+#include "idtool/profile_names.h"
 #include "idtool/version.h"
 
 namespace vessmark {
@@ -50,7 +50,7 @@ int RunIdTool(std::span<const std::string_view> args, const IdToolIo& io) {
         } else {
             ConvertIds(converter, options, io);
         }
-    } catch (const StreamError& error) {
+    } catch (const EStreamError& error) {
         io.write_error(prefix + error.what() + "\n");
         return kExitStreamFailed;
     }

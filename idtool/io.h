@@ -6,11 +6,11 @@
 #include <functional>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string_view>
 
 #include "activeuser/activeuser.h"
 #include "activeuser/steamfiles.h"
+#include "base/exception.h"
 #include "idtool/http.h"
 
 namespace vessmark {
@@ -22,17 +22,17 @@ inline constexpr int kExitStreamFailed = 3;
 
 // Reading standard input or writing standard output failed; what() says which and why
 // ("cannot write the output: No space left on device").
-class StreamError : public std::runtime_error {
+class EStreamError : public Exception {
   public:
-    using std::runtime_error::runtime_error;
+    using Exception::Exception;
 };
 
 // Lines are written with "\n"; the process's writer turns it into the platform's line end.
 struct IdToolIo {
     // Fills the span with the next input bytes as soon as some are available;
-    // returns 0 at the end of the input. Throws StreamError when it cannot read.
+    // returns 0 at the end of the input. Throws EStreamError when it cannot read.
     std::function<std::size_t(std::span<char>)> read_input;
-    // Writes all of the text or throws StreamError.
+    // Writes all of the text or throws EStreamError.
     std::function<void(std::string_view)> write_output;
     // Messages; a failure to write them is ignored, as there is nowhere left to say so.
     std::function<void(std::string_view)> write_error;

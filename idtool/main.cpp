@@ -17,7 +17,7 @@
 
 #include "activeuser/steamfiles.h"
 #include "idtool/cli.h"
-#include "idtool/vanity.h"
+#include "idtool/profile_names.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -69,7 +69,8 @@ std::size_t ReadStandardInput(std::span<char> buffer) {
     for (;;) {
         const auto count = ReadFd(0, buffer.data(), buffer.size());
         if (count >= 0) return static_cast<std::size_t>(count);
-        if (errno != EINTR) throw vessmark::StreamError(Cause("cannot read standard input", errno));
+        if (errno != EINTR)
+            throw vessmark::EStreamError(Cause("cannot read standard input", errno));
     }
 }
 
@@ -136,7 +137,7 @@ int Run(const std::vector<std::string_view>& args) {
     io.read_input = ReadStandardInput;
     io.write_output = [](std::string_view text) {
         if (!WriteAll(1, text))
-            throw vessmark::StreamError(Cause("cannot write the output", errno));
+            throw vessmark::EStreamError(Cause("cannot write the output", errno));
     };
     io.write_error = [](std::string_view text) { WriteAll(2, text); };
     io.input_is_terminal = IsTerminal(0);

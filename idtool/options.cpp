@@ -226,7 +226,7 @@ std::string Parse(std::span<const std::string_view> args, Options& options) {
                 if (account_field != kAccountFieldNames.end()) {
                     options.account_field = account_field->field;
                 } else if (const auto named = IdFieldByName(value)) {
-                    options.field = *named;
+                    options.convert.field = *named;
                     options.account_field.reset();
                 } else {
                     std::string problem = "unknown field '";
@@ -240,7 +240,7 @@ std::string Parse(std::span<const std::string_view> args, Options& options) {
                 if (missing || (value != "0" && value != "1")) {
                     return "--steam2-prefix must be 0 or 1";
                 }
-                options.format_options.steam2_prefix = value == "1" ? 1 : 0;
+                options.convert.format_options.steam2_prefix = value == "1" ? 1 : 0;
                 break;
         }
     }
@@ -251,7 +251,8 @@ std::string Parse(std::span<const std::string_view> args, Options& options) {
     if (options.local && !options.ids.empty()) return "--local takes no ids";
     if (options.local && options.resolve) return "--local and --resolve cannot be combined";
     // Every account Steam lists is an individual's, so a group column would be all blanks.
-    if (options.local && field && !options.account_field && options.field == IdField::Group) {
+    if (options.local && field && !options.account_field &&
+        options.convert.field == IdField::Group) {
         return "--field group is not a form of the individual accounts --local lists";
     }
     if (!options.local) {
@@ -267,10 +268,10 @@ std::string Parse(std::span<const std::string_view> args, Options& options) {
     if (!options.active && !options.local && options.ids.empty()) options.ids.push_back("-");
     options.reads_input =
         std::find(options.ids.begin(), options.ids.end(), "-") != options.ids.end();
-    if (json) options.format = OutputFormat::Json;
-    if (field) options.format = OutputFormat::Field;
+    if (json) options.convert.format = OutputFormat::Json;
+    if (field) options.convert.format = OutputFormat::Field;
     // A table per line would break the one-line-per-input rule, so a batch is JSON.
-    if (options.reads_input && !field) options.format = OutputFormat::Json;
+    if (options.reads_input && !field) options.convert.format = OutputFormat::Json;
     return {};
 }
 

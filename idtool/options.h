@@ -13,7 +13,7 @@
 
 #include "convert/fields.h"
 #include "convert/line_converter.h"
-#include "idtool/vanity.h"
+#include "idtool/profile_names.h"
 
 namespace vessmark {
 
@@ -116,10 +116,9 @@ struct CommunitySite {
 };
 
 struct Options {
-    OutputFormat format = OutputFormat::Table;
-    IdField field = IdField::Guid;
-    std::optional<AccountField> account_field;  // a --local field, in place of field
-    FormatOptions format_options;
+    // The output: its format, --field's field, --steam2-prefix.
+    ConvertOptions convert;
+    std::optional<AccountField> account_field;  // a --local field, in place of convert's
     bool active = false;
     bool resolve = false;
     std::chrono::seconds timeout = kDefaultResolveTimeout;
@@ -132,8 +131,6 @@ struct Options {
     // The ids in their order, "-" for standard input: just "-" when none is given.
     std::vector<std::string_view> ids;
     bool reads_input = false;  // "-" among ids
-
-    ConvertOptions convert_options() const { return {format, field, format_options}; }
 };
 
 struct ParsedOptions {

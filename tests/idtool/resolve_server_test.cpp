@@ -8,7 +8,7 @@
 #include <string>
 
 #include "idtool/http.h"
-#include "idtool/vanity.h"
+#include "idtool/profile_names.h"
 #include "run_program.h"
 
 namespace vessmark {

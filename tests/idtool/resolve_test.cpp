@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "idtool/community_xml.h"
-#include "idtool/vanity.h"
+#include "idtool/profile_names.h"
 
 namespace vessmark {
 namespace {

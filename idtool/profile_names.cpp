@@ -1,4 +1,4 @@
-#include "idtool/vanity.h"
+#include "idtool/profile_names.h"
 
 #include <utility>
 
