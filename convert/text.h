@@ -1,11 +1,12 @@
 #pragma once
 // Outside text made safe to read and to show: white space as people paste it, and
-// quoting for a terminal and for JSON. Portable, no platform calls.
+// quoting for a terminal, for JSON and for CSV. Portable, no platform calls.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 
 namespace vessmark {
@@ -15,10 +16,6 @@ namespace vessmark {
 constexpr bool IsUnicodeSpace(char32_t code) {
     return code == 0xA0 || (code >= 0x2000 && code <= 0x200B) || code == 0x202F || code == 0xFEFF ||
            code == 0x3000;
-}
-
-constexpr bool IsAsciiSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 // Drops ASCII white space (space, tab, CR, LF, VT, FF) and the Unicode spaces above at
@@ -51,5 +48,10 @@ void AppendTerminalSafe(std::string& out, std::string_view text,
 // as \u escapes too, so the line is as safe on a terminal as in a parser; bytes that
 // are not UTF-8 become U+FFFD, so the result is always valid JSON.
 void AppendJsonString(std::string& out, std::string_view text);
+
+// Appends text as one CSV field (RFC 4180): quoted when it holds a comma, a quote or a
+// line end. Bytes that are not UTF-8 and control characters become U+FFFD; a text that
+// a spreadsheet would run as a formula (= + - @ first) is kept as text with a leading '.
+void AppendCsvField(std::string& out, std::string_view text);
 
 }  // namespace vessmark

@@ -1,45 +1,20 @@
-#include "idtool/vanity.h"
+#include "idtool/profile_names.h"
 
 #include <utility>
 
 #include "idtool/community_xml.h"
-#include "idtool/text.h"
+#include "base/ascii.h"
+#include "base/decimal.h"
+#include "convert/text.h"
 
 namespace vessmark {
 
 namespace {
 
 constexpr std::string_view kUnexpected = "'s answer is not the expected profile XML: ";
-constexpr std::string_view kNameRule = "a profile name has 2 to 32 letters, digits, '_' or '-'";
 // A system's reason longer than this is cut; it is only there to help a person.
 constexpr std::size_t kMaxReasonLength = 200;
 constexpr std::size_t kMaxLocationLength = 2048;
-
-constexpr char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
-// prefix is lower case.
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (LowerAscii(text[i]) != prefix[i]) return false;
-    }
-    return true;
-}
-
-constexpr bool IsNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '-';
-}
-
-bool IsProfileName(std::string_view name) {
-    if (name.size() < kMinProfileName || name.size() > kMaxProfileName) return false;
-    for (const char c : name) {
-        if (!IsNameChar(c)) return false;
-    }
-    return true;
-}
 
 // The system's words for a failure, made safe for a terminal, without the line end or
 // full stop some systems put after them.
@@ -59,47 +34,13 @@ constexpr bool IsRedirect(int status) {
 
 }  // namespace
 
-ProfileNameMatch MatchProfileName(std::string_view text) {
-    text = TrimSpace(text);
-    bool address = false;
-    for (const std::string_view prefix : {"https://", "http://"}) {
-        if (StartsWithNoCase(text, prefix)) {
-            text.remove_prefix(prefix.size());
-            address = true;
-            break;
-        }
-    }
-    if (StartsWithNoCase(text, "www.")) {
-        text.remove_prefix(4);
-        address = true;
-    }
-    constexpr std::string_view kSitePath = "steamcommunity.com/id/";
-    constexpr std::string_view kShortPath = "id/";
-    if (StartsWithNoCase(text, kSitePath)) {
-        text.remove_prefix(kSitePath.size());
-    } else if (!address && StartsWithNoCase(text, kShortPath)) {
-        text.remove_prefix(kShortPath.size());
-    } else {
-        return {};
-    }
-    // As for /profiles/ addresses: more path, a query or a fragment may follow.
-    const std::string_view name = text.substr(0, text.find_first_of("/?#"));
-    if (!IsProfileName(name)) return {true, {}, kNameRule};
-    return {true, name, {}};
-}
-
 std::optional<std::string> LoopbackOrigin(std::string_view value) {
     if (!value.empty() && value.back() == '/') value.remove_suffix(1);
     for (const std::string_view host : {"http://127.0.0.1:", "http://[::1]:"}) {
         if (value.substr(0, host.size()) != host) continue;
         const std::string_view port = value.substr(host.size());
-        if (port.empty() || port.size() > 5) return std::nullopt;
-        unsigned number = 0;
-        for (const char c : port) {
-            if (c < '0' || c > '9') return std::nullopt;
-            number = number * 10 + static_cast<unsigned>(c - '0');
-        }
-        if (number == 0 || number > 65535) return std::nullopt;
+        const auto number = ParseDecimal<std::uint16_t>(port);
+        if (port.size() > 5 || !number || *number == 0) return std::nullopt;
         return std::string(value);
     }
     return std::nullopt;
@@ -119,18 +60,17 @@ std::optional<std::string> RedirectTarget(std::string_view origin, std::string_v
     // "<origin>/...": the host must end right where the origin does.
     std::string prefix(origin);
     prefix.push_back('/');
-    for (char& c : prefix) c = LowerAscii(c);
     if (!StartsWithNoCase(location, prefix)) return std::nullopt;
     return std::string(location);
 }
 
-ProfileNameResolver::ProfileNameResolver(std::string origin, HttpGet get,
+ProfileNameResolver::ProfileNameResolver(std::string origin, bool local_test_server, HttpGet get,
                                          std::chrono::seconds timeout)
     : origin_(std::move(origin)),
       host_(origin_.substr(origin_.find("://") + 3)),
       get_(std::move(get)),
       timeout_(timeout),
-      local_(origin_ != kCommunityOrigin) {}
+      local_(local_test_server) {}
 
 const Resolution& ProfileNameResolver::Resolve(std::string_view name) {
     const std::string key(name);
