@@ -11,7 +11,7 @@
 
 #include "idtool/community_xml.h"
 #include "idtool/http.h"
-#include "idtool/vanity.h"
+#include "idtool/profile_names.h"
 
 namespace vessmark {
 namespace {
@@ -80,7 +80,7 @@ TEST(HttpRedirect, DISABLED_WithoutLocationIsNotToAnotherSite) {
     EXPECT_EQ(response.location, "");
 
     const std::string origin(url);
-    ProfileNameResolver resolver(origin, PlatformHttpGet, 5s);
+    ProfileNameResolver resolver(origin, true, PlatformHttpGet, 5s);
     EXPECT_EQ(resolver.Resolve("nowhere").problem,
               origin.substr(7) + " redirected the request without saying where; not followed");
 }
