@@ -65,15 +65,55 @@ std::optional<IdField> IdFieldByName(std::string_view name) {
     return std::nullopt;
 }
 
-bool HasField(IdField field, const SteamIdParts& id) {
-    switch (InfoOf(field).kinds) {
-        case FieldKinds::Individual:
-            return id.type == AccountType::Individual;
-        case FieldKinds::Clan:
-            return id.type == AccountType::Clan;
+namespace {
+
+enum class Lack { None, Kind, Universe, Instance };
+
+Lack LackOf(IdField field, const SteamIdParts& id) {
+    const FieldKinds kinds = InfoOf(field).kinds;
+    switch (kinds) {
         case FieldKinds::Every:
+            return Lack::None;
+        case FieldKinds::Clan:
+            return id.type == AccountType::Clan ? Lack::None : Lack::Kind;
+        case FieldKinds::Individual:
+        case FieldKinds::DesktopIndividual:
+        case FieldKinds::PublicDesktopIndividual:
             break;
     }
+    if (id.type != AccountType::Individual) return Lack::Kind;
+    if (kinds == FieldKinds::Individual) return Lack::None;
+    if (kinds == FieldKinds::PublicDesktopIndividual && id.universe != kPublicUniverse) {
+        return Lack::Universe;
+    }
+    return id.instance == kDesktopInstance ? Lack::None : Lack::Instance;
+}
+
+// An individual's instances by name, for "an individual id of the web instance".
+constexpr std::array<std::string_view, kWebInstance + 1> kIndividualInstanceNames = {
+    "instance 0", "the desktop instance", "the console instance", "instance 3", "the web instance"};
+
+}  // namespace
+
+bool HasField(IdField field, const SteamIdParts& id) {
+    return LackOf(field, id) == Lack::None;
+}
+
+bool AppendMissingFieldReason(std::string& out, IdField field, const SteamIdParts& id) {
+    switch (LackOf(field, id)) {
+        case Lack::None:
+            return false;
+        case Lack::Kind:
+            out.append(NameOf(id.type).subject);
+            break;
+        case Lack::Universe:
+            out.append("an individual id outside the public universe");
+            break;
+        case Lack::Instance:
+            out.append("an individual id of ").append(kIndividualInstanceNames[id.instance]);
+            break;
+    }
+    out.append(" has no ").append(FieldTitle(field));
     return true;
 }
 

@@ -32,7 +32,16 @@ enum class IdField {
     Instance,
 };
 
-enum class FieldKinds { Every, Individual, Clan };
+// Which ids have a form. A form that cannot carry an individual's universe or instance
+// is written only where reading it back gives the same id: X:Y and the invite and friend
+// codes always mean the public universe and the desktop instance, Steam2 the desktop.
+enum class FieldKinds {
+    Every,
+    Individual,
+    DesktopIndividual,        // any universe, the desktop instance
+    PublicDesktopIndividual,  // the public universe, the desktop instance
+    Clan,
+};
 
 struct IdFieldInfo {
     IdField field;
@@ -48,18 +57,20 @@ struct IdFieldInfo {
 
 // The window's four fields first, under its captions, then the other forms of an
 // individual, the clan's address and the id's parts. Steam2, X:Y, the GUID, the invite
-// and friend codes and the /profiles/ address exist for individuals only.
+// and friend codes and the /profiles/ address exist for individuals only; of those, X:Y
+// and the codes for a public desktop one only, Steam2 for a desktop one.
 inline constexpr std::array<IdFieldInfo, 13> kIdFields{{
     {IdField::Account, "account", "UIDx32", "account number", FieldKinds::Every, true},
     {IdField::Id64, "id64", "UIDx64", "SteamID64", FieldKinds::Every},
     {IdField::Guid, "guid", "GUID:", "GUID", FieldKinds::Individual},
-    {IdField::SteamId, "steamid", "Steam ID:", "X:Y form", FieldKinds::Individual},
+    {IdField::SteamId, "steamid", "Steam ID:", "X:Y form", FieldKinds::PublicDesktopIndividual},
     {IdField::Profile, "profile", "Profile:", "/profiles/ address", FieldKinds::Individual},
-    {IdField::Steam2, "steam2", "Steam2:", "Steam2 form", FieldKinds::Individual},
+    {IdField::Steam2, "steam2", "Steam2:", "Steam2 form", FieldKinds::DesktopIndividual},
     {IdField::Steam3, "steam3", "Steam3:", "Steam3 form", FieldKinds::Every},
-    {IdField::Invite, "invite", "Invite code:", "invite code", FieldKinds::Individual, false,
-     "Invite link:", kInviteLinkPrefix},
-    {IdField::FriendCode, "friend", "Friend code:", "friend code", FieldKinds::Individual},
+    {IdField::Invite, "invite", "Invite code:", "invite code", FieldKinds::PublicDesktopIndividual,
+     false, "Invite link:", kInviteLinkPrefix},
+    {IdField::FriendCode, "friend", "Friend code:", "friend code",
+     FieldKinds::PublicDesktopIndividual},
     {IdField::Group, "group", "Group:", "/gid/ address", FieldKinds::Clan},
     {IdField::Type, "type", "Type:", "account type", FieldKinds::Every},
     {IdField::Universe, "universe", "Universe:", "universe", FieldKinds::Every},
@@ -88,7 +99,11 @@ inline constexpr std::size_t kCaptionWidth = [] {
 
 std::optional<IdField> IdFieldByName(std::string_view name);
 
-// Whether an id of this kind has the form.
+// Why the id has no such form ("a clan id has no Steam2 form", "an individual id of the
+// web instance has no invite code"), appended to out; false when it has the form.
+bool AppendMissingFieldReason(std::string& out, IdField field, const SteamIdParts& id);
+
+// Whether the id has the form: one of its kind, that reads back as the same id.
 bool HasField(IdField field, const SteamIdParts& id);
 
 // What the form is called, for "a clan id has no Steam2 form".

@@ -95,11 +95,8 @@ LineResult LineConverter::Found(std::string_view text, const SteamIdParts& id, s
             out.append("}\n");
             break;
         case OutputFormat::Field:
-            if (!HasField(options_.field, id)) {
-                // "a clan id has no Steam2 form"
-                reason_.assign(NameOf(id.type).subject)
-                    .append(" has no ")
-                    .append(FieldTitle(options_.field));
+            reason_.clear();
+            if (AppendMissingFieldReason(reason_, options_.field, id)) {
                 return Rejected(Result(LineKind::Rejected, text, {}, reason_), out);
             }
             AppendField(out, options_.field, id, format);

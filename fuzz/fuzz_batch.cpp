@@ -133,10 +133,9 @@ class JsonLine {
     std::size_t at_ = 0;
 };
 
-// Every written form of an accepted line reads back as its id: the forms that hold the
-// whole id (the SteamID64, Steam3, the addresses) as that id, Steam2 as its account in
-// its universe, the others as its account (an individual's; another kind's account
-// number is only compared). Exactly the forms of its kind are there.
+// Every written form of an accepted line that is an id's text reads back as the very
+// same id; a form that could not is not written. The GUID, the account number and the
+// parts are what its id writes. Exactly the forms the id has are there.
 void CheckRoundTrip(const std::map<std::string, std::string>& object, std::string_view line) {
     const auto id64_text = object.find("id64");
     if (id64_text == object.end() || !object.contains("input")) Fail("no id64 or input", line);
@@ -151,10 +150,8 @@ void CheckRoundTrip(const std::map<std::string, std::string>& object, std::strin
         if (value == object.end()) continue;
         std::string expected;
         vessmark::AppendField(expected, entry.field, id.id, {});
-        // Another kind's account number is only its number: a bare number means a player.
-        const bool number_only =
-            entry.field == IdField::Account && id.id.type != vessmark::AccountType::Individual;
-        if (entry.field == IdField::Guid || entry.field >= IdField::Type || number_only) {
+        if (entry.field == IdField::Guid || entry.field == IdField::Account ||
+            entry.field >= IdField::Type) {
             if (value->second != expected) Fail("a form differs from its id's", line);
             continue;
         }
@@ -163,14 +160,7 @@ void CheckRoundTrip(const std::map<std::string, std::string>& object, std::strin
         if (entry.field == IdField::Invite) text.insert(0, vessmark::kInviteLinkPrefix);
         const vessmark::ParsedId back = vessmark::ParseSteamId(text);
         if (!back.ok()) Fail("a written form does not read back", line);
-        const bool whole = entry.field == IdField::Id64 || entry.field == IdField::Steam3 ||
-                           entry.field == IdField::Profile || entry.field == IdField::Group;
-        if (whole ? back.id != id.id : back.id.account != id.id.account) {
-            Fail("a written form reads back as another id", line);
-        }
-        if (entry.field == IdField::Steam2 && back.id.universe != id.id.universe) {
-            Fail("Steam2 reads back in another universe", line);
-        }
+        if (back.id.Id64() != id.id.Id64()) Fail("a written form reads back as another id", line);
     }
 }
 

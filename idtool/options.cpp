@@ -1,6 +1,7 @@
 #include "idtool/options.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "base/decimal.h"
 #include "convert/text.h"
@@ -61,10 +62,12 @@ constexpr std::size_t kHelpColumn = 23;
 constexpr std::size_t kHelpWidth = 79;
 
 // "a, b and c".
-std::string Listed(FieldKinds kinds) {
+std::string Listed(std::initializer_list<FieldKinds> kinds) {
     std::vector<std::string_view> names;
     for (const IdFieldInfo& info : kIdFields) {
-        if (info.kinds == kinds) names.push_back(info.name);
+        if (std::find(kinds.begin(), kinds.end(), info.kinds) != kinds.end()) {
+            names.push_back(info.name);
+        }
     }
     std::string text;
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -83,10 +86,15 @@ std::string FieldHelp() {
     text.append("a line whose kind has no such form is rejected (a group has no ")
         .append(InfoOf(IdField::Steam2).name)
         .append(": only individuals have ")
-        .append(Listed(FieldKinds::Individual))
+        .append(Listed({FieldKinds::Individual, FieldKinds::DesktopIndividual,
+                        FieldKinds::PublicDesktopIndividual}))
         .append("; only groups ")
-        .append(Listed(FieldKinds::Clan))
-        .append(")");
+        .append(Listed({FieldKinds::Clan}))
+        .append("; a form that cannot carry an id's universe or instance is left out: ")
+        .append(Listed({FieldKinds::DesktopIndividual}))
+        .append(" only for the desktop instance, ")
+        .append(Listed({FieldKinds::PublicDesktopIndividual}))
+        .append(" only for the public universe's desktop instance)");
     return text;
 }
 

@@ -170,6 +170,61 @@ TEST(IdParsing, EveryWrittenFormReadsBack) {
     }
 }
 
+// Every form written of an id of any kind, universe and instance reads back as that
+// same id: a form that cannot carry the universe or the instance is not written at all,
+// so no output ever names two accounts.
+TEST(IdParsing, EveryFormOfEveryKindReadsBackAsTheSameId) {
+    constexpr std::uint32_t kInstances[] = {0,
+                                            1,
+                                            2,
+                                            3,
+                                            4,
+                                            5,
+                                            kMaxInstance,
+                                            kClanChatFlag,
+                                            kLobbyChatFlag,
+                                            kClanChatFlag | kLobbyChatFlag,
+                                            kClanChatFlag | 5,
+                                            kLobbyChatFlag | 7,
+                                            0x20000};
+    constexpr AccountNumber kAccounts[] = {1, 7, 12229257, 0xFFFFFFFFu};
+    // The forms that are an id's text; the others are its parts or a digest.
+    constexpr IdField kReadBack[] = {IdField::Id64,       IdField::SteamId, IdField::Profile,
+                                     IdField::Steam2,     IdField::Steam3,  IdField::Invite,
+                                     IdField::FriendCode, IdField::Group};
+    int checked = 0;
+    for (std::uint8_t type = 0; type < 16; ++type) {
+        for (std::uint8_t universe = 1; universe <= 4; ++universe) {
+            for (const std::uint32_t instance : kInstances) {
+                for (const AccountNumber account : kAccounts) {
+                    const SteamIdParts id{universe, static_cast<AccountType>(type), instance,
+                                          account};
+                    if (!SteamIdProblem(id).empty()) continue;
+                    for (const int prefix : {0, 1}) {
+                        for (const IdField field : kReadBack) {
+                            if (!HasField(field, id)) continue;
+                            std::string text;
+                            if (field == IdField::Invite) text = kInviteLinkPrefix;
+                            AppendField(text, field, id, FormatOptions{prefix});
+                            const ParsedId back = ParseSteamId(text);
+                            ASSERT_TRUE(back.ok()) << text << ": " << back.reason;
+                            ASSERT_EQ(back.id.Id64(), id.Id64())
+                                << text << " of " << id.Id64() << " (" << FieldTitle(field) << ")";
+                            ++checked;
+                        }
+                    }
+                    if (id.type == AccountType::Individual) {
+                        // The window shows the GUID of any id64; the other forms say which.
+                        EXPECT_TRUE(HasField(IdField::Guid, id)) << id.Id64();
+                        EXPECT_TRUE(HasField(IdField::Profile, id)) << id.Id64();
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000);
+}
+
 struct Reject {
     const char* input;
     const char* reason;

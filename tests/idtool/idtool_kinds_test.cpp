@@ -81,10 +81,10 @@ TEST(Kinds, EachKindWritesItsOwnForms) {
         {"STEAM_2:1:6114628",
          "{\"input\":\"STEAM_2:1:6114628\",\"account\":12229257,\"id64\":\"148618792010422921\","
          // The GUID of that id's own eight bytes.
-         "\"guid\":\"5c81f185bf6ae7f6148624dad381071e\",\"steamid\":\"1:6114628\","
+         "\"guid\":\"5c81f185bf6ae7f6148624dad381071e\","
          "\"profile\":\"http://steamcommunity.com/profiles/148618792010422921/\","
          "\"steam2\":\"STEAM_2:1:6114628\",\"steam3\":\"[U:2:12229257]\","
-         "\"invite\":\"qpn-pmn\",\"friend\":\"ALQF4-BYCA\",\"type\":\"individual\","
+         "\"type\":\"individual\","
          "\"universe\":\"beta\",\"instance\":1}"},
     };
     std::string input;
@@ -154,6 +154,17 @@ TEST(Kinds, FieldsAKindDoesNotHave) {
         {"invite", "[T:1:77]", "", "a chat id has no invite code"},
         {"friend", "[G:1:5]", "", "a game server id has no friend code"},
         {"steamid", "[a:1:8]", "", "an anonymous user id has no X:Y form"},
+        // Forms that cannot carry the universe or the instance: not written as another id.
+        {"steamid", "[U:2:5]", "", "an individual id outside the public universe has no X:Y form"},
+        {"invite", "[U:2:5]", "",
+         "an individual id outside the public universe has no invite code"},
+        {"friend", "[U:1:1:4]", "", "an individual id of the web instance has no friend code"},
+        {"invite", "[U:1:1:4]", "", "an individual id of the web instance has no invite code"},
+        {"steam2", "[U:1:1:4]", "", "an individual id of the web instance has no Steam2 form"},
+        {"steamid", "[U:1:1:0]", "", "an individual id of instance 0 has no X:Y form"},
+        {"steam2", "[U:2:5]", "STEAM_2:1:2", ""},
+        {"steam3", "[U:1:1:4]", "[U:1:1:4]", ""},
+        {"guid", "[U:1:1:4]", "939e90f77500ab4cb0a6b9a413fd4853", ""},
         {"type", "[g:1:4]", "clan", ""},
         {"universe", "[U:4:4]", "dev", ""},
         {"instance", "[L:1:77]", "262144", ""},
@@ -211,12 +222,12 @@ TEST(Kinds, AgreeWithThePeer) {
             texts.append(row.steam3).append("\n");
             text_ids.push_back(row.id64);
         }
-        if (!row.steam2.empty()) {
+        // The peer writes Steam2 for an individual of any instance, but the text names
+        // the desktop one: only that one's is written.
+        if (!row.steam2.empty() && row.instance == 1) {
             EXPECT_EQ(JsonValue(line, "steam2"), row.steam2);
-            if (row.instance == 1) {
-                texts.append(row.steam2).append("\n");
-                text_ids.push_back(row.id64);
-            }
+            texts.append(row.steam2).append("\n");
+            text_ids.push_back(row.id64);
         } else {
             EXPECT_EQ(JsonValue(line, "steam2"), std::nullopt);
         }
