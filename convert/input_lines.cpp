@@ -45,12 +45,7 @@ void InputLines::Finish() {
             FeedUtf16({}, true);
             break;
     }
-    if (overlong_) {
-        EndOverlong();
-    } else if (!line_.empty()) {
-        sink_(line_, false);
-        line_.clear();
-    }
+    if (in_line_) EndLine();
 }
 
 // Takes bytes one at a time until they tell: a line typed at a terminal is answered as
@@ -105,45 +100,49 @@ void InputLines::FeedUtf16(std::string_view bytes, bool end) {
 
 void InputLines::Cut(std::string_view text) {
     while (!text.empty()) {
-        const std::size_t newline = text.find('\n');
-        Append(text.substr(0, newline));
-        if (newline == std::string_view::npos) return;
-        text.remove_prefix(newline + 1);
-        if (overlong_) {
-            EndOverlong();
-        } else {
-            sink_(line_, false);
-            line_.clear();
+        if (after_cr_) {
+            after_cr_ = false;
+            if (text.front() == '\n') {
+                text.remove_prefix(1);
+                continue;
+            }
         }
+        const std::size_t end = text.find_first_of("\r\n");
+        Append(text.substr(0, end));
+        if (end == std::string_view::npos) return;
+        after_cr_ = text[end] == '\r';
+        text.remove_prefix(end + 1);
+        EndLine();
     }
 }
 
-// A line is judged overlong the moment it reaches kMaxLine bytes, however its bytes
-// arrive, so that pieces of any size give the same lines.
+// A line is judged overlong the moment its text, from its first character that is not
+// white space, reaches kMaxLine bytes, however its bytes arrive, so that pieces of any
+// size give the same lines.
 void InputLines::Append(std::string_view piece) {
+    if (piece.empty()) return;
+    in_line_ = true;
     if (overlong_) {
         blank_tail_ = blank_tail_ && AllAsciiSpace(piece);
         return;
     }
-    while (!piece.empty()) {
-        const std::size_t room = std::min(piece.size(), kMaxLine - line_.size());
-        line_.append(piece.substr(0, room));
-        piece.remove_prefix(room);
-        if (line_.size() < kMaxLine) continue;
-        if (AllAsciiSpace(line_)) {
-            line_.clear();
-        } else {
-            overlong_ = true;
-            blank_tail_ = AllAsciiSpace(piece);
-            return;
-        }
+    if (line_.empty()) {
+        const auto text = std::find_if_not(piece.begin(), piece.end(), IsAsciiSpace);
+        piece.remove_prefix(static_cast<std::size_t>(text - piece.begin()));
     }
+    const std::size_t room = std::min(piece.size(), kMaxLine - line_.size());
+    line_.append(piece.substr(0, room));
+    piece.remove_prefix(room);
+    if (line_.size() < kMaxLine) return;
+    overlong_ = true;
+    blank_tail_ = AllAsciiSpace(piece);
 }
 
-void InputLines::EndOverlong() {
+void InputLines::EndLine() {
     // Only white space past the head: the head holds the whole of the text.
-    sink_(line_, !blank_tail_);
+    sink_(line_, overlong_ && !blank_tail_);
     line_.clear();
+    in_line_ = false;
     overlong_ = false;
     blank_tail_ = true;
 }

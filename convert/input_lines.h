@@ -1,11 +1,12 @@
 #pragma once
 // Bytes, fed in pieces of any size, cut into lines of UTF-8 text: UTF-8 with or without
 // its byte-order mark, or UTF-16 with its mark (PowerShell's redirection, Notepad's
-// "Unicode") turned into UTF-8; lines end at LF, and the CR of a CRLF stays on the line
-// for TrimSpace to drop. Portable, no platform calls.
+// "Unicode") turned into UTF-8; a line ends at LF, CR LF (one end, even when a read
+// ends between the two) or a lone CR. Portable, no platform calls.
 //
 // Memory stays bounded whatever the input: of a line longer than kMaxLine only the first
-// kMaxLine bytes are kept, and white space before a line's text is dropped as it comes.
+// kMaxLine bytes are kept, and white space before a line's text never counts against
+// the limit. The lines are the same however the bytes are split into pieces.
 
 #include <cstddef>
 #include <functional>
@@ -37,7 +38,7 @@ class InputLines {
     void FeedUtf16(std::string_view bytes, bool end);
     void Cut(std::string_view text);
     void Append(std::string_view piece);
-    void EndOverlong();
+    void EndLine();
 
     LineSink sink_;
     Encoding encoding_ = Encoding::Unknown;
@@ -47,6 +48,8 @@ class InputLines {
     std::string line_;        // the line so far, at most kMaxLine bytes
     bool overlong_ = false;   // line_ is the head of a longer line; the rest is dropped
     bool blank_tail_ = true;  // and all of the rest so far is white space
+    bool in_line_ = false;    // a byte of the current line has come, if only white space
+    bool after_cr_ = false;   // the last line ended at a CR: an LF next is part of its end
 };
 
 }  // namespace vessmark

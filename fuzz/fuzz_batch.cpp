@@ -20,6 +20,7 @@
 #include "memory_io.h"
 #include "convert/fields.h"
 #include "convert/read_id.h"
+#include "fuzz/line_count.h"
 
 namespace {
 
@@ -27,27 +28,6 @@ namespace {
     std::fprintf(stderr, "fuzz_batch: %.*s\n  line: %.*s\n", static_cast<int>(what.size()),
                  what.data(), static_cast<int>(line.size()), line.data());
     std::abort();
-}
-
-// Lines of the input as the program must see them: UTF-16 with its mark counts its
-// LF units; anything else counts LF bytes. A last line without its end counts too.
-std::size_t InputLines(std::string_view bytes) {
-    const bool le = bytes.starts_with("\xFF\xFE");
-    const bool be = bytes.starts_with("\xFE\xFF");
-    if (le || be) {
-        bytes.remove_prefix(2);
-        std::size_t lines = 0;
-        std::size_t last_end = 0;  // bytes after the last LF
-        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-            const bool lf =
-                le ? bytes[i] == '\n' && bytes[i + 1] == 0 : bytes[i] == 0 && bytes[i + 1] == '\n';
-            if (lf) ++lines, last_end = i + 2;
-        }
-        return lines + (last_end < bytes.size() ? 1 : 0);
-    }
-    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    const auto lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
-    return lines + (!bytes.empty() && bytes.back() != '\n' ? 1 : 0);
 }
 
 // A strict reader of the JSON the program writes: null, or one flat object of strings
@@ -192,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lines.push_back(rest.substr(0, end));
         rest.remove_prefix(end + 1);
     }
-    if (lines.size() != InputLines(input)) Fail("output lines differ from input lines");
+    if (lines.size() != fuzz::CountInputLines(input)) Fail("output lines differ from input lines");
 
     for (const std::string_view line : lines) {
         if (!json) {

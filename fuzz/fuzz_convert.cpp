@@ -14,6 +14,7 @@
 #include "convert/fields.h"
 #include "convert/input_lines.h"
 #include "convert/line_converter.h"
+#include "fuzz/line_count.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t piece = std::size_t{1} << (control >> 5);  // 1 to 128 bytes
     const std::vector<std::string> whole = Lines(bytes, std::max<std::size_t>(bytes.size(), 1));
     if (Lines(bytes, piece) != whole) Fail("pieces cut other lines than the whole");
+    if (whole.size() != fuzz::CountInputLines(bytes)) Fail("lines cut other than the line ends");
 
     vessmark::ConvertOptions options;
     options.format = static_cast<vessmark::OutputFormat>(control & 3);

@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "convert/input_lines.h"
 #include "fixture.h"
 #include "idtool/cli.h"
 #include "memory_io.h"
 
 namespace vessmark {
 namespace {
+
+using namespace std::string_literals;
 
 struct Captured {
     int exit_code = -1;
@@ -70,6 +73,38 @@ TEST(Batch, LongLinesAndLongOutputs) {
     ASSERT_EQ(line.rfind("{\"input\":\"qpn-pmn\",", 0), 0u);
     line.replace(10, 7, "76561197972494985");
     EXPECT_EQ(result.out.substr(result.out.size() - line.size() - 1), line + "\n");
+}
+
+// Every line end ends a line, a lone CR too; the output has one line per input line,
+// however the input arrives.
+TEST(Batch, EveryLineEndAndReadSizeGivesTheSameLines) {
+    const std::string blanks(65530, ' ');
+    const struct {
+        std::string input;
+        std::string out;
+        int exit_code = kExitConverted;
+    } cases[] = {
+        {"76561197972494985\r12229257\r\r# c\r", "12229257\n12229257\n\n\n"},
+        {"1\r\n2\n\r3", "1\n2\n\n3\n"},
+        {"\xFF\xFE"
+         "1\0\r\0"
+         "2\0\r\0\n\0"
+         "3\0"
+         "\r\0"s,
+         "1\n2\n3\n"},
+        {blanks + "76561197972494985\n", "12229257\n"},
+        {"5" + std::string(65535, ' ') + "x" + std::string(200000, ' '), "\n", kExitRejected},
+        {"5\n" + std::string(kMaxLine + 1, ' '), "5\n\n"},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t piece :
+             {std::size_t{1}, std::size_t{5}, std::size_t{65537}, c.input.size()}) {
+            SCOPED_TRACE(testing::Message() << c.input.substr(0, 20) << " in pieces of " << piece);
+            const Captured result = RunWithPieces({"--field", "account"}, c.input, piece);
+            EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
+            EXPECT_EQ(result.out, c.out);
+        }
+    }
 }
 
 TEST(Batch, EmptyInputGivesNothing) {
