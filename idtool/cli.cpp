@@ -11,15 +11,10 @@
 
 namespace vessmark {
 
-int RunIdTool(std::span<const std::string_view> args, const IdToolIo& io) {
-    const ParsedOptions parsed = ParseOptions(args, io.community_url);
+namespace {
+
+int Run(const ParsedOptions& parsed, const IdToolIo& io, const std::string& prefix) {
     const Options& options = parsed.options;
-    const std::string prefix = std::string(kIdToolName) + ": ";
-    if (!parsed.usage_problem.empty()) {
-        io.write_error(prefix + parsed.usage_problem + "\nTry '" + std::string(kIdToolName) +
-                       " --help' for more information.\n");
-        return kExitUsage;
-    }
     if (options.help) {
         io.write_output(HelpText());
         return kExitConverted;
@@ -42,19 +37,33 @@ int RunIdTool(std::span<const std::string_view> args, const IdToolIo& io) {
                          options.timeout);
     }
     StreamConverter converter(options, io, resolver ? &*resolver : nullptr);
+    if (options.local) return ListLocalAccounts(options, io);
+    if (options.active) {
+        if (!ConvertActiveUser(converter, io)) return kExitRejected;
+        converter.Flush();
+    } else {
+        ConvertIds(converter, options, io);
+    }
+    return converter.rejected() ? kExitRejected : kExitConverted;
+}
+
+}  // namespace
+
+int RunIdTool(std::span<const std::string_view> args, const IdToolIo& io) {
+    const ParsedOptions parsed = ParseOptions(args, io.community_url);
+    const std::string prefix = std::string(kIdToolName) + ": ";
+    if (!parsed.usage_problem.empty()) {
+        io.write_error(prefix + parsed.usage_problem + "\nTry '" + std::string(kIdToolName) +
+                       " --help' for more information.\n");
+        return kExitUsage;
+    }
+    // Every write that fails, the help's too, ends the run here.
     try {
-        if (options.local) return ListLocalAccounts(options, io);
-        if (options.active) {
-            if (!ConvertActiveUser(converter, io)) return kExitRejected;
-            converter.Flush();
-        } else {
-            ConvertIds(converter, options, io);
-        }
+        return Run(parsed, io, prefix);
     } catch (const EStreamError& error) {
         io.write_error(prefix + error.what() + "\n");
         return kExitStreamFailed;
     }
-    return converter.rejected() ? kExitRejected : kExitConverted;
 }
 
 }  // namespace vessmark

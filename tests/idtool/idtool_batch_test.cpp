@@ -107,6 +107,22 @@ TEST(Batch, EveryLineEndAndReadSizeGivesTheSameLines) {
     }
 }
 
+// Every write that fails ends the run with 3 and says so, the help's and the version's
+// too.
+TEST(Batch, EveryFailedWriteExitsWithThree) {
+    const std::vector<std::string_view> cases[] = {
+        {"--help"}, {"--version"}, {"12229257"}, {"--field", "guid"}, {"--json", "-"}};
+    for (const auto& args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        MemoryIo memory("12229257\n");
+        memory.io.write_output = [](std::string_view) {
+            throw EStreamError("cannot write the output: No space left on device");
+        };
+        EXPECT_EQ(memory.Run(args), kExitStreamFailed);
+        EXPECT_EQ(memory.err, "vessmark-id: cannot write the output: No space left on device\n");
+    }
+}
+
 TEST(Batch, EmptyInputGivesNothing) {
     const Captured result = RunWithPieces({}, "", 1);
     EXPECT_EQ(result.exit_code, kExitConverted);

@@ -49,6 +49,13 @@ TEST(Program, StreamFailuresExitWithThree) {
         EXPECT_EQ(result.exit_code, 3);
         EXPECT_EQ(result.err, "vessmark-id: " + c.err + "\n");
     }
+    // The help and the version are output like any other.
+    for (const std::string option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        const ProgramResult result = RunIdToolProgram({option}, "", {In::pipe, Out::device_full});
+        EXPECT_EQ(result.exit_code, 3);
+        EXPECT_EQ(result.err, "vessmark-id: cannot write the output: No space left on device\n");
+    }
     // With SIGPIPE as it is by default, a closed pipe ends the program as it ends others.
     const ProgramResult result =
         RunIdToolProgram({}, "1\n", {In::pipe, Out::closed_pipe, 0, false});
