@@ -81,7 +81,7 @@ std::size_t ReadStandardInput(std::span<char> buffer) {
 bool WriteToConsole(int fd, std::string_view text, bool& written) {
     const HANDLE console = GetStdHandle(fd == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
     DWORD mode = 0;
-    if (console == INVALID_HANDLE_VALUE || !GetConsoleMode(console, &mode)) return false;
+    if (!GetConsoleMode(console, &mode)) return false;
     const std::wstring wide = vessmark::ToWide(text);
     written = true;
     for (std::size_t at = 0; at < wide.size();) {

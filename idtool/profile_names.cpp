@@ -73,7 +73,10 @@ ProfileNameResolver::ProfileNameResolver(std::string origin, bool local_test_ser
       local_(local_test_server) {}
 
 const Resolution& ProfileNameResolver::Resolve(std::string_view name) {
-    const std::string key(name);
+    // The site does not tell names apart by the case of their ASCII letters, the only
+    // letters a name has: one request answers every spelling.
+    std::string key(name);
+    for (char& c : key) c = LowerAscii(c);
     if (const auto found = asked_.find(key); found != asked_.end()) return found->second;
     return asked_.emplace(key, Ask(name)).first->second;
 }

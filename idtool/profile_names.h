@@ -36,8 +36,9 @@ struct Resolution {
     bool ok() const { return problem.empty(); }
 };
 
-// Asks each name once per run: a batch with repeats, or a name that failed, is answered
-// from what the first request found. After an HTTP 429 nothing more is asked.
+// Asks each name once per run, in whatever case its letters are written: a batch with
+// repeats, or a name that failed, is answered from what the first request found. After an HTTP 429
+// nothing more is asked.
 class ProfileNameResolver {
   public:
     // origin is kCommunityOrigin, or a LoopbackOrigin with local_test_server.
@@ -56,7 +57,7 @@ class ProfileNameResolver {
     std::chrono::seconds timeout_;
     bool local_;
     bool refused_ = false;
-    std::unordered_map<std::string, Resolution> asked_;
+    std::unordered_map<std::string, Resolution> asked_;  // by the name in lower case
 };
 
 }  // namespace vessmark

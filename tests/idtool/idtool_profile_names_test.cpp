@@ -107,10 +107,12 @@ TEST(ProfileNameResolver, AsksTheSiteOncePerNameAndReadsTheAnswer) {
     EXPECT_LE(first.timeout, std::chrono::seconds(10));
     EXPECT_GT(first.timeout, std::chrono::seconds(9));
 
-    // Names are kept as written: Steam's own rules for case are not this program's to guess.
-    EXPECT_EQ(resolver.Resolve("Rabscuttle").problem,
-              "steamcommunity.com's answer is not the expected profile XML: HTTP status 404");
-    EXPECT_EQ(site.requests.size(), 3u);
+    // The site does not tell names apart by the case of their letters: each is asked once.
+    for (const std::string_view name : {"Rabscuttle", "RABSCUTTLE", "rabSCUTTLE"}) {
+        EXPECT_EQ(resolver.Resolve(name).steam_id64, kId) << name;
+    }
+    EXPECT_EQ(resolver.Resolve("NoBody").problem, "no profile is named nobody");
+    EXPECT_EQ(site.requests.size(), 2u);
 }
 
 TEST(ProfileNameResolver, FollowsAtMostThreeRedirectsWithinTheSite) {
