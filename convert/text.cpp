@@ -105,7 +105,21 @@ std::size_t PrefixOfChars(std::string_view text, std::size_t chars) {
     return at;
 }
 
-void AppendTerminalSafe(std::string& out, std::string_view text, std::size_t max_chars) {
+namespace {
+
+// What can act on a terminal or hide the text around it, beyond controls: the marks,
+// embeddings, overrides and isolates of bidirectional text, and the line and paragraph
+// separators.
+constexpr bool ActsOrHides(char32_t code) {
+    return code == 0x061C || code == 0x200E || code == 0x200F ||
+           (code >= 0x2028 && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
+// The text with controls, DEL, bytes that are not UTF-8 and the characters `escaped`
+// picks written as escapes, a backslash doubled, cut to max_chars.
+template <typename Escaped>
+void AppendEscaped(std::string& out, std::string_view text, std::size_t max_chars,
+                   Escaped escaped) {
     const bool cut = max_chars > 0 && PrefixOfChars(text, max_chars) < text.size();
     if (cut) text = text.substr(0, PrefixOfChars(text, max_chars - 1));
     for (std::size_t at = 0; at < text.size();) {
@@ -123,7 +137,7 @@ void AppendTerminalSafe(std::string& out, std::string_view text, std::size_t max
         } else if (*code < 0x20 || *code == 0x7F) {
             out.append("\\x");
             AppendHex(out, *code, 2);
-        } else if (IsInvisible(*code)) {
+        } else if ((*code >= 0x80 && *code < 0xA0) || escaped(*code)) {
             out.append(*code > 0xFFFF ? "\\U" : "\\u");
             AppendHex(out, *code, *code > 0xFFFF ? 8 : 4);
         } else {
@@ -131,6 +145,16 @@ void AppendTerminalSafe(std::string& out, std::string_view text, std::size_t max
         }
     }
     if (cut) out.append(kEllipsis);
+}
+
+}  // namespace
+
+void AppendTerminalSafe(std::string& out, std::string_view text, std::size_t max_chars) {
+    AppendEscaped(out, text, max_chars, IsInvisible);
+}
+
+void AppendShownName(std::string& out, std::string_view text, std::size_t max_chars) {
+    AppendEscaped(out, text, max_chars, ActsOrHides);
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {

@@ -44,6 +44,13 @@ inline constexpr std::size_t kQuoteLimit = 80;
 void AppendTerminalSafe(std::string& out, std::string_view text,
                         std::size_t max_chars = kQuoteLimit);
 
+// Appends a name someone typed (a persona name) as they typed it, emoji sequences and
+// all, escaping only what could act on a terminal or hide text: controls (C0, C1, DEL)
+// and bytes that are not UTF-8 as AppendTerminalSafe does, the bidirectional marks,
+// overrides and isolates and the line and paragraph separators as \uXXXX. A backslash
+// is doubled, so that no escape can be faked. Cut as AppendTerminalSafe cuts.
+void AppendShownName(std::string& out, std::string_view text, std::size_t max_chars);
+
 // Appends text as one JSON string, quotes included. Invisible characters are written
 // as \u escapes too, so the line is as safe on a terminal as in a parser; bytes that
 // are not UTF-8 become U+FFFD, so the result is always valid JSON.

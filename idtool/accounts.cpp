@@ -69,14 +69,14 @@ void AppendIsoUtc(std::string& out, std::int64_t seconds) {
     out.append(text);
 }
 
-// One --local field of an account, on one line: names escaped as for any terminal.
+// One --local field of an account, on one line: names as typed, what acts escaped.
 void AppendAccountField(std::string& out, AccountField field, const LocalAccount& account) {
     switch (field) {
         case AccountField::Persona:
-            AppendTerminalSafe(out, account.persona, kNameLimit);
+            AppendShownName(out, account.persona, kNameLimit);
             break;
         case AccountField::Login:
-            AppendTerminalSafe(out, account.login, kNameLimit);
+            AppendShownName(out, account.login, kNameLimit);
             break;
         case AccountField::MostRecent:
             out.append(account.most_recent ? "true" : "false");
@@ -91,10 +91,10 @@ void AppendAccountTable(std::string& out, const LocalAccount& account, const Opt
     const auto row = [&](std::string_view caption) -> std::string& {
         return out.append(caption).append(kCaptionWidth - caption.size(), ' ');
     };
-    AppendTerminalSafe(row("Persona:"), account.persona, kNameLimit);
+    AppendShownName(row("Persona:"), account.persona, kNameLimit);
     out.push_back('\n');
     if (options.show_login) {
-        AppendTerminalSafe(row("Login:"), account.login, kNameLimit);
+        AppendShownName(row("Login:"), account.login, kNameLimit);
         out.push_back('\n');
     }
     row("Most recent:").append(account.most_recent ? "yes" : "no").push_back('\n');

@@ -86,7 +86,9 @@ inline constexpr std::array<OptionInfo, 11> kOptions{{
      "config/loginusers.vdf, with its persona (public name),\n"
      "most_recent (true for the account Steam signed in\n"
      "last) and last_login (ISO 8601, UTC): fields that\n"
-     "--field takes too"},
+     "--field takes too; names show as typed, but controls,\n"
+     "direction overrides and line separators as escapes\n"
+     "(\\e, \\x07, \\u202e) and a backslash doubled (\\\\)"},
     {OptionId::SteamDir, "--steam-dir", "DIR",
      "with --local: Steam's folder is DIR, instead of the\n"
      "one in the registry (Windows) or the first of the\n"

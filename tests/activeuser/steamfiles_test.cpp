@@ -232,7 +232,7 @@ TEST(SteamFiles, LocalAccountsMostRecentFirst) {
     const LocalAccount& volk = local.accounts[0];
     EXPECT_EQ(volk.account, kFlatpakAccount);
     EXPECT_EQ(volk.login, "volk_main");
-    EXPECT_EQ(volk.persona, "Волк 🐺");
+    EXPECT_EQ(volk.persona, "Волк ❤\uFE0F 👨\u200D👩\u200D👧 🐺");
     EXPECT_TRUE(volk.most_recent);
     EXPECT_EQ(volk.last_login, 1765792800);
 

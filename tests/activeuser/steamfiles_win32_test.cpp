@@ -44,7 +44,7 @@ TEST_F(SteamPathRegistry, FolderFromSteamPath) {
     EXPECT_EQ(SteamDirFromRegistry(), steam);
     const LocalAccounts local = ReadLocalAccounts(SteamDirFromRegistry());
     ASSERT_EQ(local.accounts.size(), 3u);
-    EXPECT_EQ(local.accounts[0].persona, "Волк 🐺");
+    EXPECT_EQ(local.accounts[0].persona, "Волк ❤\uFE0F 👨\u200D👩\u200D👧 🐺");
 
     // A folder name outside ASCII survives the way through the registry.
     SetValue(REG_SZ, L"C:/Игры/Steam");

@@ -54,6 +54,35 @@ LocalAccounts Accounts() {
     return local;
 }
 
+// A name shows as typed, emoji sequences whole (variation selectors, joiners, keycaps,
+// skin tones, flags); only what acts on a terminal or hides text is escaped.
+TEST(Local, NamesShowAsTypedButWhatActsIsEscaped) {
+    const struct {
+        std::string persona, shown;
+    } cases[] = {
+        {"Волк ❤\uFE0F 👨\u200D👩\u200D👧", "Волк ❤\uFE0F 👨\u200D👩\u200D👧"},
+        {"1\uFE0F\u20E3 👍🏽 🇺🇦 "
+         "🏴\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F",
+         "1\uFE0F\u20E3 👍🏽 🇺🇦 "
+         "🏴\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F"},
+        {"a\u00A0b\u200Bc", "a\u00A0b\u200Bc"},
+        {"\u202Eabc\u202C \u2067x\u2069 \u200Fy\u061C",
+         R"(\u202eabc\u202c \u2067x\u2069 \u200fy\u061c)"},
+        {"a\u2028b\u2029c\u0085d", R"(a\u2028b\u2029c\u0085d)"},
+        {"\x1B[2J\x07\x7F\xFF", R"(\e[2J\x07\x7f\xff)"},
+        // A backslash is doubled: a name cannot pass for an escape.
+        {"\\u202e\\", R"(\\u202e\\)"},
+    };
+    for (const auto& c : cases) {
+        LocalAccounts local;
+        local.accounts = {{Row(0).account, "login", c.persona, true, 0}};
+        const Captured field = RunLocal({"--field", "persona"}, local);
+        EXPECT_EQ(field.out, c.shown + "\n");
+        const Captured table = RunLocal({}, local);
+        EXPECT_EQ(table.out.substr(0, table.out.find('\n')), "Persona:     " + c.shown);
+    }
+}
+
 TEST(Local, TableOneBlockPerAccount) {
     const Captured result = RunLocal({"--show-login"}, Accounts());
     EXPECT_EQ(result.exit_code, 0);

@@ -66,9 +66,11 @@ inline std::string LocalIds() {
     return ids;
 }
 
-// The first block of --local's table, and the names of the other two as the table shows them.
+// The first block of --local's table, and the names of the other two as the table shows
+// them: the first, emoji sequences and all, as typed.
 inline std::string LocalTableStart() {
-    return "Persona:     Волк 🐺\nMost recent: yes\nLast login:  2025-12-15T10:00:00Z\n" +
+    return "Persona:     Волк ❤\uFE0F 👨\u200D👩\u200D👧 🐺\nMost recent: yes\nLast login:  "
+           "2025-12-15T10:00:00Z\n" +
            Table(RowOf(kLocalAccounts[0])) + "\nPersona:     \\u202eשחקן\\u202c\n";
 }
 inline constexpr std::string_view kLocalHostileName = "\nPersona:     \\e]0;pwned\\x07 \"Ace\"\n";
