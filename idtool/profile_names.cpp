@@ -125,6 +125,9 @@ Resolution ProfileNameResolver::Ask(std::string_view name) {
             if (redirects == kMaxRedirects) {
                 return AboutSite(" redirected the request more than 3 times; not followed");
             }
+            if (response.location.empty()) {
+                return AboutSite(" redirected the request without saying where; not followed");
+            }
             auto target = RedirectTarget(origin_, response.location);
             if (!target) {
                 return AboutSite(" redirected the request to another site; not followed");

@@ -65,8 +65,7 @@ TEST(HttpCap, ClientTakesExactlyTheBound) {
     }
 }
 
-// Enabled together with the resolver's message for it.
-TEST(HttpRedirect, DISABLED_WithoutLocationIsNotToAnotherSite) {
+TEST(HttpRedirect, WithoutLocationIsNotToAnotherSite) {
     const char* url = std::getenv("VESSMARK_COMMUNITY_URL");
     ASSERT_TRUE(url != nullptr && *url != '\0') << "run through community_server.py";
     HttpRequest request;
