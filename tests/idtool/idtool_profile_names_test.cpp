@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "community_answers.h"
@@ -133,10 +134,11 @@ TEST(ProfileNameResolver, FollowsAtMostThreeRedirectsWithinTheSite) {
     EXPECT_EQ(resolver.Resolve("four").problem,
               "steamcommunity.com redirected the request more than 3 times; not followed");
     EXPECT_EQ(site.requests.size(), 4u);
-    for (const std::string_view name : {"away", "nowhere"}) {
+    for (const auto& [name, problem] :
+         {std::pair{"away", " redirected the request to another site; not followed"},
+          std::pair{"nowhere", " redirected the request without saying where; not followed"}}) {
         site.requests.clear();
-        EXPECT_EQ(resolver.Resolve(name).problem,
-                  "steamcommunity.com redirected the request to another site; not followed");
+        EXPECT_EQ(resolver.Resolve(name).problem, std::string("steamcommunity.com") + problem);
         ASSERT_EQ(site.requests.size(), 1u);
     }
 }
