@@ -326,6 +326,7 @@ constexpr Reject kRejects[] = {
     {"tv", kBareInviteReason},
     {"F", kBareInviteReason},
     {"fff", kBareInviteReason},
+    {"q-pn", kBareInviteReason},  // three letters, dashed: still a stray word's length
     {"qpnpmn", kBareInviteReason},
     {"qp-npmn", kBareInviteReason},
     {"qpn-pm-n", kBareInviteReason},

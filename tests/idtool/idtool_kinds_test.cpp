@@ -165,6 +165,17 @@ TEST(Kinds, FieldsAKindDoesNotHave) {
         {"steam2", "[U:2:5]", "STEAM_2:1:2", ""},
         {"steam3", "[U:1:1:4]", "[U:1:1:4]", ""},
         {"guid", "[U:1:1:4]", "939e90f77500ab4cb0a6b9a413fd4853", ""},
+        // A chat with both flags is a clan chat; an explicit instance keeps the chat's flag.
+        {"steam3", "111464090777419783", "[c:1:7:262144]", ""},
+        {"steam3", "[c:1:7:5]", "[c:1:7:5]", ""},
+        {"instance", "[c:1:7:5]", "524293", ""},
+        {"steam3", "[L:1:7:5]", "[L:1:7:5]", ""},
+        {"instance", "[L:1:7:5]", "262149", ""},
+        // An individual of the web instance is an id; an anonymous game server's Steam3
+        // always carries its instance.
+        {"instance", "[U:1:1:4]", "4", ""},
+        {"steam3", "[A:1:5]", "[A:1:5:0]", ""},
+        {"steam3", "90072022612180999", "[A:1:7:7]", ""},
         {"type", "[g:1:4]", "clan", ""},
         {"universe", "[U:4:4]", "dev", ""},
         {"instance", "[L:1:77]", "262144", ""},

@@ -118,6 +118,13 @@ TEST(Options, EveryChoiceIsWorkedOutOnce) {
     EXPECT_EQ(parsed.options.convert.format, OutputFormat::Field);
     EXPECT_EQ(parsed.options.convert.field, IdField::Steam3);
 
+    // The last value given wins, as for every option that takes one.
+    parsed =
+        parse({"--field", "steam3", "--field=guid", "--steam2-prefix", "1", "--steam2-prefix=0"});
+    EXPECT_EQ(parsed.usage_problem, "");
+    EXPECT_EQ(parsed.options.convert.field, IdField::Guid);
+    EXPECT_EQ(parsed.options.convert.format_options.steam2_prefix, 0);
+
     parsed = parse({"--active"});
     EXPECT_TRUE(parsed.options.ids.empty());
     EXPECT_FALSE(parsed.options.reads_input);
