@@ -9,6 +9,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "base/handles.h"
 #else
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -77,21 +79,6 @@ std::string ReadFile(const fs::path& path) {
 
 #ifdef _WIN32
 
-class unique_handle {
-  public:
-    explicit unique_handle(HANDLE handle = nullptr) : handle_(handle) {}
-    ~unique_handle() {
-        if (handle_ && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    }
-    unique_handle(const unique_handle&) = delete;
-    unique_handle& operator=(const unique_handle&) = delete;
-    HANDLE get() const { return handle_; }
-    explicit operator bool() const { return handle_ && handle_ != INVALID_HANDLE_VALUE; }
-
-  private:
-    HANDLE handle_;
-};
-
 fs::path ProgramPath() {
     std::wstring self(32768, L'\0');
     self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
@@ -129,15 +116,14 @@ int Run(const fs::path& program, const std::vector<std::string>& args, const Str
     }
     PROCESS_INFORMATION info{};
     {
-        const unique_handle in(CreateFileW(files.in.c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                           &inherit, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+        const unique_hfile in(CreateFileW(files.in.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        const unique_hfile out(CreateFileW(files.out.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                           &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                            nullptr));
-        const unique_handle out(CreateFileW(files.out.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                            &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                            nullptr));
-        const unique_handle err(CreateFileW(files.err.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                            &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                            nullptr));
+        const unique_hfile err(CreateFileW(files.err.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                           &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                           nullptr));
         if (!in || !out || !err) throw std::runtime_error("cannot open the stream files");
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
