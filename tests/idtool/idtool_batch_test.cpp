@@ -107,6 +107,16 @@ TEST(Batch, EveryLineEndAndReadSizeGivesTheSameLines) {
     }
 }
 
+// An emoji in UTF-16, a surrogate pair, is one character however its bytes arrive.
+TEST(Batch, ASurrogatePairSplitBetweenReadsIsOneCharacter) {
+    const std::string input = "\xFF\xFE\x3D\xD8\x00\xDE\n\0"s;
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, input.size()}) {
+        const Captured result = RunWithPieces({"--json"}, input, piece);
+        EXPECT_EQ(result.out.rfind("{\"input\":\"\xF0\x9F\x98\x80\",\"error\":", 0), 0u)
+            << piece << ": " << result.out;
+    }
+}
+
 // Every write that fails ends the run with 3 and says so, the help's and the version's
 // too.
 TEST(Batch, EveryFailedWriteExitsWithThree) {
