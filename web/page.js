@@ -185,6 +185,8 @@
 
   async function showConverted(message) {
     guids = message.guids;
+    // What the conversion alone took, for scripts/bench to read.
+    document.documentElement.dataset.convertMs = message.elapsed.toFixed(1);
     showHead(message.captions);
     showRows(message.view);
     const blank = message.lines - message.converted - message.rejected;

@@ -7,7 +7,8 @@
 //                                                    form of the first viewRows lines
 //   {type: 'export', job, format}                    JSON Lines (1) or CSV (2) of the
 //                                                    last bytes converted
-// and out: {type: 'progress', job, done, total}, {type: 'converted', ...},
+// and out: {type: 'progress', job, done, total}, {type: 'converted', ..., elapsed}
+// (the conversion's milliseconds, for scripts/bench),
 // {type: 'exported', job, format, blob}, {type: 'failed', job, message}.
 
 const kChunk = 1 << 20;
@@ -63,7 +64,9 @@ onmessage = async (event) => {
     await ready;
     if (message.type === 'convert') {
       source = new Uint8Array(message.bytes);
+      const start = performance.now();
       const parts = run(message.job, 0, message.viewRows);
+      const elapsed = performance.now() - start;
       postMessage({
         type: 'converted',
         job: message.job,
@@ -73,6 +76,7 @@ onmessage = async (event) => {
         view: text(exports.vm_view(), exports.vm_view_size()),
         captions: text(exports.vm_captions(), exports.vm_captions_size()),
         guids: new Blob(parts, {type: 'text/plain'}),
+        elapsed,
       });
       return;
     }
