@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "idtool/cli.h"
-#include "idtool/steamid.h"
+#include "convert/fields.h"
+#include "convert/read_id.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ void CheckRoundTrip(const std::map<std::string, std::string>& object, std::strin
     const vessmark::ParsedId id = vessmark::ParseSteamId(id64_text->second);
     if (!id.ok()) Fail("the id64 written does not read back", line);
     using vessmark::IdField;
-    for (const vessmark::IdFieldName& entry : vessmark::kIdFieldNames) {
+    for (const vessmark::IdFieldInfo& entry : vessmark::kIdFields) {
         const auto value = object.find(std::string(entry.name));
         if ((value != object.end()) != vessmark::HasField(entry.field, id.id)) {
             Fail("a form is missing, or there for a kind without it", line);
@@ -181,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<std::string_view> args;
     const bool json = (control & 1) == 0;
-    const auto& field = vessmark::kIdFieldNames[(control >> 1) % vessmark::kIdFieldNames.size()];
+    const auto& field = vessmark::kIdFields[(control >> 1) % vessmark::kIdFields.size()];
     if (!json) args = {"--field", field.name};
     const std::size_t piece = std::size_t{1} << (control >> 5);  // 1 to 128 bytes a read
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "idtool/community_xml.h"
+#include "convert/read_id.h"
 #include "idtool/vanity.h"
 
 namespace {

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "idtool/steamid.h"
-#include "idtool/text.h"
+#include "convert/fields.h"
+#include "convert/input_lines.h"
+#include "convert/line_converter.h"
+#include "convert/read_id.h"
+#include "convert/text.h"
 #include "idtool/vanity.h"
 #include "idtool/version.h"
 
@@ -89,8 +92,6 @@ Exit status:
   3  standard input could not be read or the output could not be written
 )";
 
-enum class OutputFormat { Table, Json, Field };
-
 // What --local writes beside an account's id forms.
 enum class AccountField { Persona, MostRecent, LastLogin, Login };
 
@@ -128,66 +129,11 @@ struct Options {
     std::vector<std::string_view> ids;
 };
 
-struct TableRow {
-    std::string_view caption;
-    IdField field;
-    std::string_view prefix;
-};
-
-// The window's four fields under its captions first, then the other forms, then the
-// id's parts. A row whose form the id's kind lacks is left out.
-constexpr std::array<TableRow, 14> kTable{{
-    {"UIDx32", IdField::Account, {}},
-    {"UIDx64", IdField::Id64, {}},
-    {"GUID:", IdField::Guid, {}},
-    {"Steam ID:", IdField::SteamId, {}},
-    {"Profile:", IdField::Profile, {}},
-    {"Steam2:", IdField::Steam2, {}},
-    {"Steam3:", IdField::Steam3, {}},
-    {"Invite code:", IdField::Invite, {}},
-    {"Invite link:", IdField::Invite, kInviteLinkPrefix},
-    {"Friend code:", IdField::FriendCode, {}},
-    {"Group:", IdField::Group, {}},
-    {"Type:", IdField::Type, {}},
-    {"Universe:", IdField::Universe, {}},
-    {"Instance:", IdField::Instance, {}},
-}};
-
-constexpr std::size_t kCaptionWidth =
-    std::max_element(
-        kTable.begin(), kTable.end(),
-        [](const TableRow& a, const TableRow& b) { return a.caption.size() < b.caption.size(); })
-        ->caption.size() +
-    1;
-
-void AppendTable(std::string& out, const SteamIdParts& id, const FormatOptions& options) {
-    for (const TableRow& row : kTable) {
-        if (!HasField(row.field, id)) continue;
-        out.append(row.caption).append(kCaptionWidth - row.caption.size(), ' ').append(row.prefix);
-        AppendField(out, row.field, id, options);
-        out.push_back('\n');
-    }
-}
-
-// ,"account":...,"id64":"...",... for every form the id's kind has.
-void AppendJsonIdFields(std::string& out, const SteamIdParts& id, const FormatOptions& options) {
-    // The SteamID64 stays a string: it is past the integers JSON readers keep exact.
-    for (const IdFieldName& entry : kIdFieldNames) {
-        if (!HasField(entry.field, id)) continue;
-        out.append(",\"").append(entry.name).append("\":");
-        // Every value is ASCII without quotes or backslashes: nothing to escape.
-        const bool quoted = entry.field != IdField::Account && entry.field != IdField::Instance;
-        if (quoted) out.push_back('"');
-        AppendField(out, entry.field, id, options);
-        if (quoted) out.push_back('"');
-    }
-}
-
 std::string FieldNameList() {
     std::string names;
-    for (const IdFieldName& entry : kIdFieldNames) {
+    for (const IdFieldInfo& info : kIdFields) {
         if (!names.empty()) names.append(", ");
-        names.append(entry.name);
+        names.append(info.name);
     }
     names.append(" (with --local also ");
     for (const AccountFieldName& entry : kAccountFieldNames) {
@@ -327,47 +273,37 @@ constexpr std::string_view kTerminalHint =
     "vessmark-id: type ids, one per line; end with Ctrl-D\n";
 #endif
 
-constexpr std::string_view kNotAnId = "' is not a Steam account id: ";
-constexpr std::string_view kUnresolved = "' was not resolved: ";
-constexpr std::string_view kNeedsResolve =
-    "a /id/ address is a profile's chosen name; --resolve looks it up on steamcommunity.com";
-constexpr std::string_view kOverlong = "the line is longer than 65536 bytes, which no id is";
 // Reads and writes of 64 KiB already cost little beside the conversion, and small
 // buffers keep the program's memory small and flat.
-constexpr std::size_t kMaxLine = std::size_t{1} << 16;
 constexpr std::size_t kReadSize = std::size_t{1} << 16;
 constexpr std::size_t kFlushSize = std::size_t{1} << 16;
 
-// Turns ids and lines into output lines and messages. Nothing is allocated per line
-// unless the line is rejected.
+// Turns ids and lines into output lines and messages, looking profile names up when
+// --resolve asks for it. Nothing is allocated per line unless the line is rejected.
 class Converter {
   public:
     // resolver is null without --resolve: then no name is ever looked up.
     Converter(const Options& options, const IdToolIo& io, ProfileNameResolver* resolver)
-        : options_(options), io_(io), resolver_(resolver) {
+        : line_({options.format, options.field, options.format_options}),
+          io_(io),
+          resolver_(resolver) {
         out_.reserve(kFlushSize + 1024);
     }
 
     // One line of a batch; an empty line and a comment give an empty output line.
     void Line(std::string_view line) {
         ++line_number_;
-        const std::string_view text = TrimSpace(line);
-        if (text.empty() || text.front() == '#') {
-            if (options_.format == OutputFormat::Json) out_.append("null");
-            EndLine();
-            return;
-        }
-        Convert(text, line_number_);
+        Finish(line_.Line(line, out_), line_number_);
     }
 
     // A line of which only the first kMaxLine bytes were kept.
     void OverlongLine(std::string_view head) {
         ++line_number_;
-        Reject(TrimSpace(head), line_number_, kNotAnId, kOverlong, true);
+        Finish(line_.OverlongLine(head, out_), line_number_);
     }
 
     // An id given as an argument.
-    void Argument(std::string_view arg) { Convert(TrimSpace(arg), 0); }
+    void Argument(std::string_view arg) { Finish(line_.Argument(arg, out_), 0); }
 
     void Flush() {
         if (out_.empty()) return;
@@ -378,267 +314,57 @@ class Converter {
     bool rejected() const { return rejected_; }
 
   private:
-    void Convert(std::string_view text, std::uint64_t line_number) {
-        ParsedId parsed = ParseSteamId(text);
-        // Profile names are looked at only when nothing else took the text, so the
-        // batch's ids cost nothing more.
-        if (!parsed.ok()) {
-            const ProfileNameMatch name = MatchProfileName(text);
-            if (!name.matched) return Reject(text, line_number, kNotAnId, parsed.reason, false);
-            if (!name.reason.empty()) {
-                return Reject(text, line_number, kNotAnId, name.reason, false);
-            }
-            if (!resolver_) return Reject(text, line_number, kNotAnId, kNeedsResolve, false);
-            const Resolution& found = resolver_->Resolve(name.name);
-            if (!found.ok()) return Reject(text, line_number, kUnresolved, found.problem, false);
-            parsed = ParseSteamId(std::to_string(found.steam_id64));
-            if (!parsed.ok()) return Reject(text, line_number, kUnresolved, parsed.reason, false);
+    void Finish(LineResult result, std::uint64_t line_number) {
+        if (result.kind == LineKind::ProfileName) {
+            result = Resolve(result);
+        } else if (result.kind == LineKind::Guid) {
+            result = line_.Reject(result.text, result.verdict, result.reason, out_);
         }
-        const SteamIdParts& id = parsed.id;
-        switch (options_.format) {
-            case OutputFormat::Table:
-                if (tables_++ != 0) out_.push_back('\n');
-                AppendTable(out_, id, options_.format_options);
-                break;
-            case OutputFormat::Json:
-                AppendJson(text, id);
-                EndLine();
-                break;
-            case OutputFormat::Field:
-                if (!HasField(options_.field, id)) {
-                    // "a clan id has no Steam2 form"
-                    std::string reason(NameOf(id.type).subject);
-                    reason.append(" has no ").append(FieldTitle(options_.field));
-                    return Reject(text, line_number, "': ", reason, false);
-                }
-                AppendField(out_, options_.field, id, options_.format_options);
-                EndLine();
-                break;
+        if (result.rejected()) {
+            rejected_ = true;
+            message_.assign(kIdToolName).append(": ");
+            AppendRejectionMessage(message_, line_number, result);
+            io_.write_error(message_);
         }
-    }
-
-    // verdict joins the quoted input to the reason.
-    void Reject(std::string_view text, std::uint64_t line_number, std::string_view verdict,
-                std::string_view reason, bool cut) {
-        rejected_ = true;
-        message_.assign(kIdToolName).append(": ");
-        if (line_number != 0) {
-            message_.append("line ").append(std::to_string(line_number)).append(": ");
-        }
-        message_.append("'");
-        AppendTerminalSafe(message_, text);
-        message_.append(verdict).append(reason).append("\n");
-        io_.write_error(message_);
-        // Single-line formats keep one line per id.
-        if (options_.format == OutputFormat::Table) return;
-        if (options_.format == OutputFormat::Json) {
-            out_.append("{\"input\":");
-            if (cut) {
-                // The head of an overlong line, as long as its message shows it.
-                const std::string_view head = text.substr(0, PrefixOfChars(text, kQuoteLimit - 1));
-                std::string shown(head);
-                AppendJsonString(out_, shown.append(kEllipsis));
-            } else {
-                AppendJsonString(out_, text);
-            }
-            out_.append(",\"error\":");
-            AppendJsonString(out_, reason);
-            out_.push_back('}');
-        }
-        EndLine();
-    }
-
-    void AppendJson(std::string_view input, const SteamIdParts& id) {
-        out_.append("{\"input\":");
-        AppendJsonString(out_, input);
-        AppendJsonIdFields(out_, id, options_.format_options);
-        out_.push_back('}');
-    }
-
-    void EndLine() {
-        out_.push_back('\n');
         if (out_.size() >= kFlushSize) Flush();
     }
 
-    const Options& options_;
+    LineResult Resolve(const LineResult& line) {
+        if (!resolver_) return line_.Reject(line.text, kNotAnId, kProfileNameNeedsResolve, out_);
+        const Resolution& found = resolver_->Resolve(line.profile_name);
+        if (!found.ok()) return line_.Reject(line.text, kUnresolved, found.problem, out_);
+        const ParsedId parsed = ParseSteamId(std::to_string(found.steam_id64));
+        if (!parsed.ok()) return line_.Reject(line.text, kUnresolved, parsed.reason, out_);
+        return line_.Found(line.text, parsed.id, out_);
+    }
+
+    LineConverter line_;
     const IdToolIo& io_;
     ProfileNameResolver* resolver_;
     std::string out_;
     std::string message_;
     std::uint64_t line_number_ = 0;
-    int tables_ = 0;
     bool rejected_ = false;
 };
 
-bool AllAsciiSpace(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), IsAsciiSpace);
-}
-
-// Standard input as UTF-8: a UTF-8 byte-order mark is dropped, and UTF-16 with its mark
-// (PowerShell's redirection, Notepad's "Unicode") is turned into UTF-8.
-class TextInput {
-  public:
-    explicit TextInput(const IdToolIo& io) : io_(io) {}
-
-    // As IdToolIo::read_input, in UTF-8; buffer holds at least 4 bytes.
-    std::size_t Read(std::span<char> buffer) {
-        if (encoding_ == Encoding::Unknown) Detect();
-        if (encoding_ == Encoding::Utf8) {
-            if (raw_begin_ == raw_.size()) return io_.read_input(buffer);
-            // The bytes read to look for the mark go first.
-            const std::size_t count = std::min(buffer.size(), raw_.size() - raw_begin_);
-            std::memcpy(buffer.data(), raw_.data() + raw_begin_, count);
-            raw_begin_ += count;
-            return count;
-        }
-        return ReadUtf16(buffer);
-    }
-
-  private:
-    enum class Encoding { Unknown, Utf8, Utf16Le, Utf16Be };
-
-    // Reads only as far as needed to tell, so that typed lines are answered at once.
-    void Detect() {
-        constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-        std::array<char, 3> first{};
-        std::size_t have = 0;
-        const auto starts = [&](std::string_view mark) {
-            return std::string_view(first.data(), std::min(have, mark.size())) ==
-                   mark.substr(0, std::min(have, mark.size()));
-        };
-        for (;;) {
-            const bool utf8_mark = starts(kUtf8Mark);
-            const bool le_mark = starts("\xFF\xFE");
-            const bool be_mark = starts("\xFE\xFF");
-            if (have >= 2 && le_mark) {
-                encoding_ = Encoding::Utf16Le;
-                raw_.assign(first.data() + 2, first.data() + have);
-                return;
-            }
-            if (have >= 2 && be_mark) {
-                encoding_ = Encoding::Utf16Be;
-                raw_.assign(first.data() + 2, first.data() + have);
-                return;
-            }
-            if (have == 3 && utf8_mark) {
-                encoding_ = Encoding::Utf8;
-                return;
-            }
-            if (!utf8_mark && !le_mark && !be_mark) break;
-            const std::size_t count = io_.read_input(std::span(first).subspan(have, 1));
-            if (count == 0) break;
-            have += count;
-        }
-        encoding_ = Encoding::Utf8;
-        raw_.assign(first.data(), first.data() + have);
-    }
-
-    // Whole units only; a high surrogate at the end of a read waits for its pair.
-    std::size_t ReadUtf16(std::span<char> buffer) {
-        while (!ended_) {
-            // Two bytes a unit become at most three of UTF-8.
-            const std::size_t have = raw_.size();
-            raw_.resize(have + buffer.size() / 2);
-            const std::size_t count = io_.read_input(std::span(raw_).subspan(have));
-            raw_.resize(have + count);
-            ended_ = count == 0;
-            std::u16string units(raw_.size() / 2, u'\0');
-            for (std::size_t i = 0; i < units.size(); ++i) {
-                const auto first = static_cast<unsigned char>(raw_[2 * i]);
-                const auto second = static_cast<unsigned char>(raw_[2 * i + 1]);
-                units[i] = static_cast<char16_t>(
-                    encoding_ == Encoding::Utf16Le ? first | second << 8 : second | first << 8);
-            }
-            if (!ended_ && !units.empty() && units.back() >= 0xD800 && units.back() <= 0xDBFF) {
-                units.pop_back();
-            }
-            raw_.erase(raw_.begin(), raw_.begin() + static_cast<std::ptrdiff_t>(2 * units.size()));
-            // An unpaired surrogate becomes U+FFFD, and so does a lone last byte.
-            std::string text = Utf16ToUtf8(units);
-            if (ended_ && !raw_.empty()) {
-                text.append("\xEF\xBF\xBD");
-                raw_.clear();
-            }
-            if (!text.empty()) {
-                std::memcpy(buffer.data(), text.data(), text.size());
-                return text.size();
-            }
-        }
-        return 0;
-    }
-
-    const IdToolIo& io_;
-    Encoding encoding_ = Encoding::Unknown;
-    std::vector<char> raw_;  // bytes read, not yet handed on
-    std::size_t raw_begin_ = 0;
-    bool ended_ = false;
-};
-
-// The batch hot loop: big reads, lines cut in place, output gathered in one buffer.
-// Memory stays bounded whatever the input: of a line longer than kMaxLine only the
-// first kMaxLine bytes are kept, and white space before a line's text is dropped as
-// it comes.
+// The batch loop: big reads, cut into lines as they come, output gathered in one buffer.
 void ConvertInputLines(Converter& converter, const IdToolIo& io) {
-    TextInput input(io);
-    std::vector<char> buffer(kMaxLine + kReadSize);
-    std::size_t begin = 0;   // first byte not yet converted
-    std::size_t end = 0;     // end of the bytes read
-    bool overlong = false;   // the line's head is [0, kMaxLine); the rest is dropped
-    bool blank_tail = true;  // and all of the rest so far is white space
-    const auto finish_overlong = [&] {
-        // Only white space past the head: the head holds the whole of the text.
-        if (blank_tail) {
-            converter.Line({buffer.data(), kMaxLine});
-        } else {
-            converter.OverlongLine({buffer.data(), kMaxLine});
-        }
-        overlong = false;
-    };
-
-    for (;;) {
-        while (const void* found = std::memchr(buffer.data() + begin, '\n', end - begin)) {
-            const auto newline =
-                static_cast<std::size_t>(static_cast<const char*>(found) - buffer.data());
-            const std::string_view line(buffer.data() + begin, newline - begin);
-            if (overlong) {
-                blank_tail = blank_tail && AllAsciiSpace(line);
-                finish_overlong();
-            } else {
-                converter.Line(line);
-            }
-            begin = newline + 1;
-        }
+    InputLines lines([&converter](std::string_view line, bool overlong) {
         if (overlong) {
-            blank_tail = blank_tail && AllAsciiSpace({buffer.data() + begin, end - begin});
-            begin = end = kMaxLine;
+            converter.OverlongLine(line);
         } else {
-            // Keep the unfinished line at the front.
-            std::memmove(buffer.data(), buffer.data() + begin, end - begin);
-            end -= begin;
-            begin = 0;
-            if (end >= kMaxLine) {
-                if (AllAsciiSpace({buffer.data(), end})) {
-                    end = 0;
-                } else {
-                    overlong = true;
-                    blank_tail = AllAsciiSpace({buffer.data() + kMaxLine, end - kMaxLine});
-                    begin = end = kMaxLine;
-                }
-            }
+            converter.Line(line);
         }
-
+    });
+    std::vector<char> buffer(kReadSize);
+    for (;;) {
         // Whoever types the lines sees each answer before typing the next.
         converter.Flush();
-        const std::size_t count = input.Read({buffer.data() + end, buffer.size() - end});
+        const std::size_t count = io.read_input(buffer);
         if (count == 0) break;
-        end += count;
+        lines.Feed({buffer.data(), count});
     }
-    // A last line without its line end.
-    if (overlong) {
-        finish_overlong();
-    } else if (end != 0) {
-        converter.Line({buffer.data(), end});
-    }
+    lines.Finish();
     converter.Flush();
 }
 
@@ -789,6 +515,8 @@ int ListLocalAccounts(const Options& options, const IdToolIo& io) {
             case OutputFormat::Json:
                 AppendAccountJson(out, account, options);
                 out.push_back('\n');
+                break;
+            case OutputFormat::Csv:  // not a format of vessmark-id
                 break;
             case OutputFormat::Field:
                 if (options.account_field) {

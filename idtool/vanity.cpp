@@ -3,14 +3,13 @@
 #include <utility>
 
 #include "idtool/community_xml.h"
-#include "idtool/text.h"
+#include "convert/text.h"
 
 namespace vessmark {
 
 namespace {
 
 constexpr std::string_view kUnexpected = "'s answer is not the expected profile XML: ";
-constexpr std::string_view kNameRule = "a profile name has 2 to 32 letters, digits, '_' or '-'";
 // A system's reason longer than this is cut; it is only there to help a person.
 constexpr std::size_t kMaxReasonLength = 200;
 constexpr std::size_t kMaxLocationLength = 2048;
@@ -24,19 +23,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
         if (LowerAscii(text[i]) != prefix[i]) return false;
-    }
-    return true;
-}
-
-constexpr bool IsNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '-';
-}
-
-bool IsProfileName(std::string_view name) {
-    if (name.size() < kMinProfileName || name.size() > kMaxProfileName) return false;
-    for (const char c : name) {
-        if (!IsNameChar(c)) return false;
     }
     return true;
 }
@@ -58,35 +44,6 @@ constexpr bool IsRedirect(int status) {
 }
 
 }  // namespace
-
-ProfileNameMatch MatchProfileName(std::string_view text) {
-    text = TrimSpace(text);
-    bool address = false;
-    for (const std::string_view prefix : {"https://", "http://"}) {
-        if (StartsWithNoCase(text, prefix)) {
-            text.remove_prefix(prefix.size());
-            address = true;
-            break;
-        }
-    }
-    if (StartsWithNoCase(text, "www.")) {
-        text.remove_prefix(4);
-        address = true;
-    }
-    constexpr std::string_view kSitePath = "steamcommunity.com/id/";
-    constexpr std::string_view kShortPath = "id/";
-    if (StartsWithNoCase(text, kSitePath)) {
-        text.remove_prefix(kSitePath.size());
-    } else if (!address && StartsWithNoCase(text, kShortPath)) {
-        text.remove_prefix(kShortPath.size());
-    } else {
-        return {};
-    }
-    // As for /profiles/ addresses: more path, a query or a fragment may follow.
-    const std::string_view name = text.substr(0, text.find_first_of("/?#"));
-    if (!IsProfileName(name)) return {true, {}, kNameRule};
-    return {true, name, {}};
-}
 
 std::optional<std::string> LoopbackOrigin(std::string_view value) {
     if (!value.empty() && value.back() == '/') value.remove_suffix(1);

@@ -1,8 +1,8 @@
 #pragma once
-// Profile names (the NAME of steamcommunity.com/id/NAME): recognising them in an input
-// line, and, only when --resolve asks for it, turning one into its SteamID64 by asking
-// steamcommunity.com for the profile's XML. The network is reached through an HttpGet
-// so that tests answer in its place.
+// Profile names (the NAME of steamcommunity.com/id/NAME, which convert/'s
+// MatchProfileName finds in a line): only when --resolve asks for it, turning one into
+// its SteamID64 by asking steamcommunity.com for the profile's XML. The network is reached through
+// an HttpGet so that tests answer in its place.
 
 #include <chrono>
 #include <cstdint>
@@ -15,25 +15,11 @@
 
 namespace vessmark {
 
-// Steam lets a profile name have 2 to 32 ASCII letters, digits, '_' and '-'.
-inline constexpr std::size_t kMinProfileName = 2;
-inline constexpr std::size_t kMaxProfileName = 32;
 inline constexpr int kMaxRedirects = 3;
 inline constexpr std::chrono::seconds kDefaultResolveTimeout{10};
 inline constexpr std::string_view kCommunityOrigin = "https://steamcommunity.com";
 // Names a loopback test server in place of kCommunityOrigin.
 inline constexpr std::string_view kCommunityUrlVariable = "VESSMARK_COMMUNITY_URL";
-
-struct ProfileNameMatch {
-    bool matched = false;     // the text is a /id/ address or "id/NAME"
-    std::string_view name;    // its name, when that is a valid one
-    std::string_view reason;  // otherwise, why the name is not one
-};
-
-// "https://steamcommunity.com/id/NAME" as pasted (with or without its scheme, with
-// "www.", in any case) and "id/NAME", white space around them ignored. More path, a
-// query or a fragment after NAME is ignored, as for /profiles/ addresses.
-ProfileNameMatch MatchProfileName(std::string_view text);
 
 // The origin that VESSMARK_COMMUNITY_URL names: only "http://127.0.0.1:PORT" or
 // "http://[::1]:PORT" (a trailing '/' allowed). Anything else is refused, so a test can

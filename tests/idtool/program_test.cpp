@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "fixture.h"
-#include "idtool/steamid.h"
+#include "convert/fields.h"
+#include "convert/read_id.h"
 #include "idtool/version.h"
 #include "run_program.h"
 

@@ -144,50 +144,6 @@ TEST(CommunityAnswer, RefusesEverythingElseSayingWhy) {
     }
 }
 
-TEST(ProfileName, MatchesTheAddressFormsAndChecksTheName) {
-    const struct {
-        std::string_view text;
-        bool matched;
-        std::string_view name;
-    } cases[] = {
-        {"https://steamcommunity.com/id/gabelogannewell", true, "gabelogannewell"},
-        {"http://steamcommunity.com/id/Some_Name-1/", true, "Some_Name-1"},
-        {"steamcommunity.com/id/abc/games/?tab=all", true, "abc"},
-        {"HTTPS://STEAMCOMMUNITY.COM/ID/Abc", true, "Abc"},
-        {"www.steamcommunity.com/id/abc?l=english", true, "abc"},
-        {"https://www.steamcommunity.com/id/abc#top", true, "abc"},
-        {" \tid/xy\r\n", true, "xy"},
-        {"id/12345678901234567890123456789012", true, "12345678901234567890123456789012"},
-        // Not a profile name's form: other parsers get the text.
-        {"76561197960287930", false, {}},
-        {"https://steamcommunity.com/profiles/76561197960287930", false, {}},
-        {"https://id/abc", false, {}},
-        {"www.id/abc", false, {}},
-        {"https://steamcommunity.com.example/id/abc", false, {}},
-        {"xid/abc", false, {}},
-        // The form, with a name Steam never gives.
-        {"id/a", true, {}},
-        {"id/123456789012345678901234567890123", true, {}},
-        {"id/", true, {}},
-        {"steamcommunity.com/id//abc", true, {}},
-        {"id/na.me", true, {}},
-        {"id/name!", true, {}},
-        {"id/na me", true, {}},
-        {"id/\xD0\xB8\xD0\xBC\xD1\x8F", true, {}},
-        {"id/%41bc", true, {}},
-    };
-    for (const auto& c : cases) {
-        const ProfileNameMatch match = MatchProfileName(c.text);
-        EXPECT_EQ(match.matched, c.matched) << c.text;
-        EXPECT_EQ(match.name, c.name) << c.text;
-        if (c.matched && c.name.empty()) {
-            EXPECT_EQ(match.reason, "a profile name has 2 to 32 letters, digits, '_' or '-'");
-        } else {
-            EXPECT_EQ(match.reason, "") << c.text;
-        }
-    }
-}
-
 TEST(ProfileName, TakesOnlyALoopbackServerForTheSite) {
     EXPECT_EQ(LoopbackOrigin("http://127.0.0.1:8080"), "http://127.0.0.1:8080");
     EXPECT_EQ(LoopbackOrigin("http://127.0.0.1:1/"), "http://127.0.0.1:1");

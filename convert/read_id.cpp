@@ -1,10 +1,12 @@
-#include "idtool/steamid.h"
+#include "convert/read_id.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
-#include "idtool/text.h"
+#include "convert/text.h"
 
 namespace vessmark {
 
@@ -42,8 +44,6 @@ constexpr std::string_view kHost = "the address's host must be steamcommunity.co
 constexpr std::string_view kCommunityPath =
     "expected /profiles/, /gid/, /user/ or /id/ after steamcommunity.com";
 constexpr std::string_view kShortLinkPath = "expected /p/ after s.team";
-constexpr std::string_view kVanity =
-    "a /id/ address is a profile's chosen name; --resolve looks it up on steamcommunity.com";
 constexpr std::string_view kProfileId = "expected a SteamID64 or [U:1:N] after /profiles/";
 constexpr std::string_view kProfileKind = "a /profiles/ address holds an individual's id";
 constexpr std::string_view kGroupId = "expected a SteamID64 or [g:1:N] after /gid/";
@@ -320,7 +320,7 @@ ParsedId ParseAddress(std::string_view text) {
         if (StartsWithNoCase(path, kUser)) {
             return ParseInviteCode(IdSegment(path.substr(kUser.size())));
         }
-        if (StartsWithNoCase(path, "/id/")) return {{}, kVanity};
+        if (StartsWithNoCase(path, "/id/")) return {{}, kProfileNameNeedsResolve};
         return {{}, kCommunityPath};
     }
     if (host_is(kShortLinkHost)) {
@@ -361,53 +361,19 @@ ParsedId ParseTrimmed(std::string_view text) {
     return {{}, kUnknownForm};
 }
 
-// The forms only this program writes; the window's forms come from the identity core.
+constexpr std::string_view kNameRule = "a profile name has 2 to 32 letters, digits, '_' or '-'";
 
-void AppendDecimal(std::string& out, std::uint32_t value) {
-    AppendAccountNumberText(out, value);
+constexpr bool IsNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c) || c == '_' || c == '-';
 }
 
-void AppendSteam2(std::string& out, const SteamIdParts& id, int public_prefix) {
-    out.append("STEAM_");
-    AppendDecimal(out, id.universe == kPublicUniverse ? static_cast<std::uint32_t>(public_prefix)
-                                                      : id.universe);
-    out.push_back(':');
-    AppendSteamIdText(out, SteamId64Of(id.account));
+bool IsProfileName(std::string_view name) {
+    if (name.size() < kMinProfileName || name.size() > kMaxProfileName) return false;
+    return std::all_of(name.begin(), name.end(), IsNameChar);
 }
 
-// The instance is written where the text would otherwise mean another one: always for
-// a multiseat and an anonymous game server, as the libraries do; for every other kind
-// when it is not what its letter means alone, so that the text reads back the same.
-void AppendSteam3(std::string& out, const SteamIdParts& id) {
-    const char letter = Steam3Letter(id);
-    out.push_back('[');
-    out.push_back(letter);
-    out.push_back(':');
-    AppendDecimal(out, id.universe);
-    out.push_back(':');
-    AppendDecimal(out, id.account);
-    const bool always =
-        id.type == AccountType::Multiseat || id.type == AccountType::AnonymousGameServer;
-    const std::uint32_t flag = letter == 'c' ? kClanChatFlag : letter == 'L' ? kLobbyChatFlag : 0;
-    if (always || id.instance != Steam3DefaultInstance(letter)) {
-        out.push_back(':');
-        AppendDecimal(out, id.instance & ~flag);
-    }
-    out.push_back(']');
-}
-
-void AppendInviteCode(std::string& out, AccountNumber account) {
-    std::array<char, 8> letters;
-    std::size_t count = 0;
-    do {
-        letters[count++] = kInviteLetters[account & 0xF];
-        account >>= 4;
-    } while (account != 0);
-    const std::size_t dash = count > 3 ? count / 2 : count;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i == dash) out.push_back('-');
-        out.push_back(letters[count - 1 - i]);
-    }
+constexpr bool IsHexDigit(char c) {
+    return IsDigit(c) || (LowerAscii(c) >= 'a' && LowerAscii(c) <= 'f');
 }
 
 }  // namespace
@@ -420,94 +386,38 @@ ParsedId ParseSteamId(std::string_view text) {
     return id;
 }
 
-std::optional<IdField> IdFieldByName(std::string_view name) {
-    for (const IdFieldName& entry : kIdFieldNames) {
-        if (entry.name == name) return entry.field;
-    }
-    return std::nullopt;
-}
-
-bool HasField(IdField field, const SteamIdParts& id) {
-    switch (field) {
-        case IdField::Guid:
-        case IdField::SteamId:
-        case IdField::Profile:
-        case IdField::Steam2:
-        case IdField::Invite:
-        case IdField::FriendCode:
-            return id.type == AccountType::Individual;
-        case IdField::Group:
-            return id.type == AccountType::Clan;
-        default:
-            return true;
-    }
-}
-
-std::string_view FieldTitle(IdField field) {
-    switch (field) {
-        case IdField::Account:
-            return "account number";
-        case IdField::Id64:
-            return "SteamID64";
-        case IdField::Guid:
-            return "GUID";
-        case IdField::SteamId:
-            return "X:Y form";
-        case IdField::Profile:
-            return "/profiles/ address";
-        case IdField::Steam2:
-            return "Steam2 form";
-        case IdField::Steam3:
-            return "Steam3 form";
-        case IdField::Invite:
-            return "invite code";
-        case IdField::FriendCode:
-            return "friend code";
-        case IdField::Group:
-            return "/gid/ address";
-        case IdField::Type:
-            return "account type";
-        case IdField::Universe:
-            return "universe";
-        case IdField::Instance:
-            return "instance";
-    }
-    return {};
-}
-
-void AppendField(std::string& out, IdField field, const SteamIdParts& id,
-                 const FormatOptions& options) {
-    const auto id64 = static_cast<SteamId64>(id.Id64());
-    switch (field) {
-        case IdField::Account:
-            return AppendAccountNumberText(out, id.account);
-        case IdField::Id64:
-            return AppendInt64Text(out, id64);
-        case IdField::Guid:
-            return AppendGuid(out, id64);
-        case IdField::SteamId:
-            return AppendSteamIdText(out, SteamId64Of(id.account));
-        case IdField::Profile:
-            return AppendProfileAddress(out, id64);
-        case IdField::Steam2:
-            return AppendSteam2(out, id, options.steam2_prefix);
-        case IdField::Steam3:
-            return AppendSteam3(out, id);
-        case IdField::Invite:
-            return AppendInviteCode(out, id.account);
-        case IdField::FriendCode: {
-            const FriendCodeText code = FriendCodeOf(id.account);
-            return static_cast<void>(out.append(code.data(), code.size()));
+ProfileNameMatch MatchProfileName(std::string_view text) {
+    text = TrimSpace(text);
+    bool address = false;
+    for (const std::string_view prefix : {"https://", "http://"}) {
+        if (StartsWithNoCase(text, prefix)) {
+            text.remove_prefix(prefix.size());
+            address = true;
+            break;
         }
-        case IdField::Group:
-            return AppendGroupAddress(out, id64);
-        case IdField::Type:
-            return static_cast<void>(out.append(NameOf(id.type).name));
-        case IdField::Universe:
-            return static_cast<void>(out.append(kUniverseNames[id.universe]));
-        case IdField::Instance:
-            return AppendAccountNumberText(out, id.instance);
     }
+    if (StartsWithNoCase(text, "www.")) {
+        text.remove_prefix(4);
+        address = true;
+    }
+    constexpr std::string_view kSitePath = "steamcommunity.com/id/";
+    constexpr std::string_view kShortPath = "id/";
+    if (StartsWithNoCase(text, kSitePath)) {
+        text.remove_prefix(kSitePath.size());
+    } else if (!address && StartsWithNoCase(text, kShortPath)) {
+        text.remove_prefix(kShortPath.size());
+    } else {
+        return {};
+    }
+    // As for /profiles/ addresses: more path, a query or a fragment may follow.
+    const std::string_view name = text.substr(0, text.find_first_of("/?#"));
+    if (!IsProfileName(name)) return {true, {}, kNameRule};
+    return {true, name, {}};
+}
+
+bool IsGuidText(std::string_view text) {
+    text = TrimSpace(text);
+    return text.size() == 32 && std::all_of(text.begin(), text.end(), IsHexDigit);
 }
 
 }  // namespace vessmark

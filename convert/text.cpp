@@ -1,4 +1,4 @@
-#include "idtool/text.h"
+#include "convert/text.h"
 
 #include <algorithm>
 #include <array>
@@ -162,6 +162,27 @@ void AppendJsonString(std::string& out, std::string_view text) {
         }
     }
     out.push_back('"');
+}
+
+void AppendCsvField(std::string& out, std::string_view text) {
+    const bool formula =
+        !text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos;
+    const bool quoted = formula || text.find_first_of(",\"\r\n") != std::string_view::npos;
+    if (quoted) out.push_back('"');
+    if (formula) out.push_back('\'');
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t start = at;
+        const char32_t code = DecodeUtf8(text, at).value_or(0xFFFD);
+        if (code == '"') {
+            out.append("\"\"");
+        } else if (code == 0xFFFD || ((code < 0x20 || (code >= 0x7F && code < 0xA0)) &&
+                                      code != '\t' && code != '\r' && code != '\n')) {
+            out.append("\xEF\xBF\xBD");
+        } else {
+            out.append(text.substr(start, at - start));
+        }
+    }
+    if (quoted) out.push_back('"');
 }
 
 }  // namespace vessmark

@@ -1,6 +1,6 @@
 #pragma once
 // Outside text made safe to read and to show: white space as people paste it, and
-// quoting for a terminal and for JSON. Portable, no platform calls.
+// quoting for a terminal, for JSON and for CSV. Portable, no platform calls.
 
 #include <cstddef>
 #include <string>
@@ -51,5 +51,10 @@ void AppendTerminalSafe(std::string& out, std::string_view text,
 // as \u escapes too, so the line is as safe on a terminal as in a parser; bytes that
 // are not UTF-8 become U+FFFD, so the result is always valid JSON.
 void AppendJsonString(std::string& out, std::string_view text);
+
+// Appends text as one CSV field (RFC 4180): quoted when it holds a comma, a quote or a
+// line end. Bytes that are not UTF-8 and control characters become U+FFFD; a text that
+// a spreadsheet would run as a formula (= + - @ first) is kept as text with a leading '.
+void AppendCsvField(std::string& out, std::string_view text);
 
 }  // namespace vessmark

@@ -1,12 +1,13 @@
 // Reading and writing every id form, against values computed outside this code.
 
-#include "idtool/steamid.h"
+#include "convert/read_id.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "convert/fields.h"
 #include "fixture.h"
 #include "identity/identity.h"
 
@@ -154,7 +155,7 @@ TEST(IdParsing, PublishedPairs) {
 // Every written form reads back as the account it was written for.
 TEST(IdParsing, EveryWrittenFormReadsBack) {
     for (const AccountNumber account : SampleAccounts()) {
-        for (const IdFieldName& entry : kIdFieldNames) {
+        for (const IdFieldInfo& entry : kIdFields) {
             // A digest, a clan's address and the parts' names are no way back.
             if (entry.field == IdField::Guid || entry.field >= IdField::Group) continue;
             for (const int prefix : {0, 1}) {
@@ -323,8 +324,61 @@ TEST(IdParsing, MistypedFriendCodesAreCaught) {
     EXPECT_GT(caught, changes * 97 / 100) << caught << " of " << changes;
 }
 
-TEST(IdFieldNames, NameEveryFieldOnce) {
-    for (const IdFieldName& entry : kIdFieldNames) {
+TEST(ProfileName, MatchesTheAddressFormsAndChecksTheName) {
+    const struct {
+        std::string_view text;
+        bool matched;
+        std::string_view name;
+    } cases[] = {
+        {"https://steamcommunity.com/id/gabelogannewell", true, "gabelogannewell"},
+        {"http://steamcommunity.com/id/Some_Name-1/", true, "Some_Name-1"},
+        {"steamcommunity.com/id/abc/games/?tab=all", true, "abc"},
+        {"HTTPS://STEAMCOMMUNITY.COM/ID/Abc", true, "Abc"},
+        {"www.steamcommunity.com/id/abc?l=english", true, "abc"},
+        {"https://www.steamcommunity.com/id/abc#top", true, "abc"},
+        {" \tid/xy\r\n", true, "xy"},
+        {"id/12345678901234567890123456789012", true, "12345678901234567890123456789012"},
+        // Not a profile name's form: other parsers get the text.
+        {"76561197960287930", false, {}},
+        {"https://steamcommunity.com/profiles/76561197960287930", false, {}},
+        {"https://id/abc", false, {}},
+        {"www.id/abc", false, {}},
+        {"https://steamcommunity.com.example/id/abc", false, {}},
+        {"xid/abc", false, {}},
+        // The form, with a name Steam never gives.
+        {"id/a", true, {}},
+        {"id/123456789012345678901234567890123", true, {}},
+        {"id/", true, {}},
+        {"steamcommunity.com/id//abc", true, {}},
+        {"id/na.me", true, {}},
+        {"id/name!", true, {}},
+        {"id/na me", true, {}},
+        {"id/\xD0\xB8\xD0\xBC\xD1\x8F", true, {}},
+        {"id/%41bc", true, {}},
+    };
+    for (const auto& c : cases) {
+        const ProfileNameMatch match = MatchProfileName(c.text);
+        EXPECT_EQ(match.matched, c.matched) << c.text;
+        EXPECT_EQ(match.name, c.name) << c.text;
+        if (c.matched && c.name.empty()) {
+            EXPECT_EQ(match.reason, "a profile name has 2 to 32 letters, digits, '_' or '-'");
+        } else {
+            EXPECT_EQ(match.reason, "") << c.text;
+        }
+    }
+}
+
+TEST(Guid, ThirtyTwoHexDigitsInEitherCase) {
+    EXPECT_TRUE(IsGuidText("8d3cb34e5ac9dc18d1971fa3378d3c0c"));
+    EXPECT_TRUE(IsGuidText(" 8D3CB34E5AC9DC18D1971FA3378D3C0C\r"));
+    EXPECT_FALSE(IsGuidText("8d3cb34e5ac9dc18d1971fa3378d3c0"));
+    EXPECT_FALSE(IsGuidText("8d3cb34e5ac9dc18d1971fa3378d3c0c0"));
+    EXPECT_FALSE(IsGuidText("8d3cb34e-5ac9-dc18-d197-1fa3378d3c0c"));
+    EXPECT_FALSE(IsGuidText("8d3cb34e5ac9dc18d1971fa3378d3c0g"));
+}
+
+TEST(IdFields, NameEveryFieldOnce) {
+    for (const IdFieldInfo& entry : kIdFields) {
         EXPECT_EQ(IdFieldByName(entry.name), entry.field) << entry.name;
     }
     EXPECT_EQ(IdFieldByName("GUID"), std::nullopt);

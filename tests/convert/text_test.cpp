@@ -1,6 +1,6 @@
 // Outside text made safe: trimming as pasted, quoting for a terminal and for JSON.
 
-#include "idtool/text.h"
+#include "convert/text.h"
 
 #include <gtest/gtest.h>
 
