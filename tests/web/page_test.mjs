@@ -62,6 +62,54 @@ function sameBytes(actual, expected, what) {
               `page:   ${JSON.stringify(a[line])}\nnative: ${JSON.stringify(b[line])}`);
 }
 
+// RFC 4180 rows: fields, quoted where they hold a comma, a quote or a line end.
+function csvRows(text) {
+  const rows = [];
+  let row = [];
+  let field = '';
+  let quoted = false;
+  for (let i = 0; i < text.length; ++i) {
+    const c = text[i];
+    if (quoted) {
+      if (c === '"' && text[i + 1] === '"') field += text[++i];
+      else if (c === '"') quoted = false;
+      else field += c;
+    } else if (c === '"') {
+      quoted = true;
+    } else if (c === ',') {
+      row.push(field);
+      field = '';
+    } else if (c === '\r' && text[i + 1] === '\n') {
+      row.push(field);
+      rows.push(row);
+      row = [];
+      field = '';
+      ++i;
+    } else {
+      field += c;
+    }
+  }
+  assert.equal(field + row.join(''), '', 'the CSV ends with a line end');
+  return rows;
+}
+
+// The CSV holds a header and a row a line: the input, every form the native JSON line
+// has (and nothing where it has none), the reason of a rejected line.
+function checkCsv(bytes, nativeJson) {
+  const [header, ...rows] = csvRows(bytes.toString('utf8'));
+  const names = ['account', 'id64', 'guid', 'steamid', 'profile', 'steam2', 'steam3', 'invite',
+                 'friend', 'group', 'type', 'universe', 'instance'];
+  assert.deepEqual(header, ['input', ...names, 'error']);
+  const json = nativeJson.toString('utf8').split('\n').slice(0, -1).map((line) => JSON.parse(line));
+  assert.equal(rows.length, json.length, 'a row a line');
+  rows.forEach((row, i) => {
+    const line = json[i] ?? {};
+    const expected = [line.input ?? row[0], ...names.map((name) => String(line[name] ?? '')),
+                      line.error ?? ''];
+    assert.deepEqual(row, expected, `CSV row ${i + 1}`);
+  });
+}
+
 let browser;
 before(async () => {
   browser = await chromium.launch({
@@ -241,9 +289,7 @@ describe('vessmark-id.html', () => {
       const json = await download(page, 'JSON Lines');
       sameBytes(json.bytes, native(['--json'], bytes), 'JSON Lines');
       const csv = await download(page, 'CSV');
-      const csvLines = csv.bytes.toString('utf8').split('\n');
-      assert.equal(csvLines.pop(), '');
-      assert.equal(csvLines.length, fixtureLines.length + 1, 'a header and a row a line');
+      checkCsv(csv.bytes, native(['--json'], bytes));
       await close();
     });
   }
