@@ -167,7 +167,11 @@
         for (const value of fields.slice(2)) tr.append(cell('td', value, value ? 'value' : ''));
       } else if (fields[1] === '!') {
         tr.className = 'rejected';
-        const reason = cell('td', 'Rejected: ' + fields[2], 'reason');
+        // Wrapped beside the input, not stretched across every column.
+        const reason = cell('td', '', 'reason');
+        const text = document.createElement('span');
+        text.textContent = 'Rejected: ' + fields[2];
+        reason.append(text);
         reason.colSpan = captions.length;
         tr.append(reason);
       } else {

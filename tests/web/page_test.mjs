@@ -349,7 +349,8 @@ describe('vessmark-id.html', () => {
   test('screenshots, light and dark', async () => {
     for (const colorScheme of ['light', 'dark']) {
       const {page, close} = await openPage({colorScheme});
-      await page.locator('#ids').fill(fixtureLines.slice(0, 14).join('\n') + '\nnot an id\n');
+      const shown = [1, 3, 7, 10, 13, 15, 26, 29, 31, 38, 40].map((i) => fixtureLines[i]);
+      await page.locator('#ids').fill(shown.join('\n') + '\n');
       await converted(page);
       await page.locator('#rows td.value').nth(2).click();
       await page.waitForFunction(() => document.getElementById('copy-status').textContent !== '');
