@@ -75,8 +75,6 @@ class LineConverter {
     LineResult Reject(std::string_view text, std::string_view verdict, std::string_view reason,
                       std::string& out);
 
-    const ConvertOptions& options() const { return options_; }
-
   private:
     LineResult Convert(std::string_view text, std::string& out);
     LineResult Rejected(LineResult result, std::string& out);

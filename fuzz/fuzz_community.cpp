@@ -11,7 +11,7 @@
 
 #include "idtool/community_xml.h"
 #include "convert/read_id.h"
-#include "idtool/vanity.h"
+#include "idtool/profile_names.h"
 
 namespace {
 

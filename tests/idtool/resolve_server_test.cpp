@@ -8,7 +8,7 @@
 #include <string>
 
 #include "idtool/http.h"
-#include "idtool/vanity.h"
+#include "idtool/profile_names.h"
 #include "run_program.h"
 
 namespace vessmark {
@@ -51,7 +51,7 @@ class ResolveServer : public ::testing::Test {
 };
 
 TEST_F(ResolveServer, GivesEveryAnswerItsResultAndAsksEachNameOnce) {
-    ProfileNameResolver resolver(origin_, PlatformHttpGet, 2s);
+    ProfileNameResolver resolver(origin_, true, PlatformHttpGet, 2s);
     const std::string unexpected = host_ + "'s answer is not the expected profile XML: ";
     const struct {
         std::string_view name;
@@ -91,7 +91,7 @@ TEST_F(ResolveServer, SpeaksOnlyHttpsToAnyOtherServer) {
 TEST_F(ResolveServer, ReachesTheServerOnIpv6Loopback) {
     const std::string origin6 = LoopbackFromEnvironment("VESSMARK_COMMUNITY_URL6");
     if (origin6.empty()) GTEST_SKIP() << "no IPv6 loopback on this machine";
-    ProfileNameResolver resolver(origin6, PlatformHttpGet, 5s);
+    ProfileNameResolver resolver(origin6, true, PlatformHttpGet, 5s);
     const Resolution& result = resolver.Resolve("rabscuttle");
     EXPECT_EQ(result.problem, "");
     EXPECT_EQ(result.steam_id64, 76561197960287930u);
@@ -101,7 +101,7 @@ TEST_F(ResolveServer, ReachesTheServerOnIpv6Loopback) {
 TEST_F(ResolveServer, SaysWhyItCouldNotConnect) {
     const std::string closed = LoopbackFromEnvironment("VESSMARK_CLOSED_URL");
     ASSERT_FALSE(closed.empty());
-    ProfileNameResolver resolver(closed, PlatformHttpGet, 5s);
+    ProfileNameResolver resolver(closed, true, PlatformHttpGet, 5s);
     const std::string problem = resolver.Resolve("rabscuttle").problem;
     const std::string start = "could not connect to " + closed.substr(7) + ": ";
     EXPECT_EQ(problem.substr(0, start.size()), start) << problem;

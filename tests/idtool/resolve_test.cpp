@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "idtool/community_xml.h"
-#include "idtool/vanity.h"
+#include "idtool/profile_names.h"
 
 namespace vessmark {
 namespace {
@@ -219,7 +219,7 @@ TEST(ProfileNameResolver, AsksTheSiteOncePerNameAndReadsTheAnswer) {
     ScriptedSite site;
     site.Answer(Url("rabscuttle"), ScriptedSite::Status(200, std::string(kProfile)));
     site.Answer(Url("nobody"), ScriptedSite::Status(200, std::string(kNoProfile)));
-    ProfileNameResolver resolver(std::string(kSite), site.Get(), std::chrono::seconds(10));
+    ProfileNameResolver resolver(std::string(kSite), false, site.Get(), std::chrono::seconds(10));
 
     for (int i = 0; i < 3; ++i) {
         const Resolution& found = resolver.Resolve("rabscuttle");
@@ -251,7 +251,7 @@ TEST(ProfileNameResolver, FollowsAtMostThreeRedirectsWithinTheSite) {
     site.Answer(Url("four"), ScriptedSite::Status(308, {}, Url("three")));
     site.Answer(Url("away"), ScriptedSite::Status(302, {}, "https://example.com/id/x/?xml=1"));
     site.Answer(Url("nowhere"), ScriptedSite::Status(302));
-    ProfileNameResolver resolver(std::string(kSite), site.Get(), std::chrono::seconds(10));
+    ProfileNameResolver resolver(std::string(kSite), false, site.Get(), std::chrono::seconds(10));
 
     EXPECT_EQ(resolver.Resolve("three").steam_id64, kId);
     EXPECT_EQ(site.requests.size(), 4u);
@@ -277,7 +277,7 @@ TEST(ProfileNameResolver, GivesEachFailureItsOwnMessage) {
     site.Answer(Url("large"), ScriptedSite::Outcome(O::TooLarge));
     site.Answer(Url("garbage"), ScriptedSite::Status(200, "\x1b]0;owned\x07 76561197960287930"));
     site.Answer(Url("busy"), ScriptedSite::Status(503, std::string(kProfile)));
-    ProfileNameResolver resolver(std::string(kSite), site.Get(), std::chrono::seconds(7));
+    ProfileNameResolver resolver(std::string(kSite), false, site.Get(), std::chrono::seconds(7));
 
     const std::string unexpected = "steamcommunity.com's answer is not the expected profile XML: ";
     EXPECT_EQ(resolver.Resolve("slow").problem,
@@ -297,7 +297,7 @@ TEST(ProfileNameResolver, AsksNothingMoreAfterTooManyRequests) {
     ScriptedSite site;
     site.Answer(Url("first"), ScriptedSite::Status(429));
     site.Answer(Url("second"), ScriptedSite::Status(200, std::string(kProfile)));
-    ProfileNameResolver resolver(std::string(kSite), site.Get(), std::chrono::seconds(10));
+    ProfileNameResolver resolver(std::string(kSite), false, site.Get(), std::chrono::seconds(10));
     EXPECT_EQ(resolver.Resolve("first").problem,
               "steamcommunity.com refused the request as one too many (HTTP 429); try again "
               "later");
@@ -311,7 +311,7 @@ TEST(ProfileNameResolver, SpeaksPlainHttpOnlyToTheLoopbackServer) {
     ScriptedSite site;
     const std::string origin = *LoopbackOrigin("http://127.0.0.1:8080");
     site.Answer(origin + "/id/local/?xml=1", ScriptedSite::Status(200, std::string(kNoProfile)));
-    ProfileNameResolver resolver(origin, site.Get(), std::chrono::seconds(1));
+    ProfileNameResolver resolver(origin, true, site.Get(), std::chrono::seconds(1));
     EXPECT_EQ(resolver.Resolve("local").problem, "no profile is named local");
     ASSERT_EQ(site.requests.size(), 1u);
     EXPECT_TRUE(site.requests[0].local_test_server);

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "driver.h"
+#include "ui_driver.h"
 #include "idtool/version.h"
 #include "run_program.h"
 
@@ -63,8 +63,7 @@ class SignedIn {
     SignedIn() { SetActiveUser(kAccount); }
 
   private:
-    SavedRegistryValue saved_{HKEY_CURRENT_USER, L"SOFTWARE\\Valve\\Steam\\ActiveProcess",
-                              L"ActiveUser"};
+    SavedRegistryValue saved_{HKEY_CURRENT_USER, kActiveProcessKeyPath, L"ActiveUser"};
 };
 
 // The window of a running Vessmark.exe: its fields from the top, the button, the link.

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "identity/identity.h"
-#include "tests/ui/driver.h"
+#include "ui_driver.h"
 
 namespace {
 
@@ -357,10 +357,10 @@ int wmain(int argc, wchar_t** raw_argv) {
             WriteFile(file.get(), saved.data(), static_cast<DWORD>(saved.size() * sizeof(wchar_t)),
                       &written, nullptr);
         }
-        return SetStringValue(HKEY_LOCAL_MACHINE, kHandlerKey, L"",
-                              L"\"" + std::wstring(argv[2]) + L"\" \"" + argv[3] + L"\" \"%1\"")
-                   ? 0
-                   : 1;
+        const std::wstring command =
+            L"\"" + std::wstring(argv[2]) + L"\" \"" + argv[3] + L"\" \"%1\"";
+        const LSTATUS set = SetRegistryText(HKEY_LOCAL_MACHINE, kHandlerKey, L"", command);
+        return set == ERROR_SUCCESS ? 0 : 1;
     }
     if (mode == L"session-missing" && argc == 3) return Session(argv[2], false, L"");
     if (mode == L"session-account" && argc == 4) return Session(argv[2], true, argv[3]);
@@ -373,7 +373,8 @@ int wmain(int argc, wchar_t** raw_argv) {
         ReadFile(file.get(), saved.data(), static_cast<DWORD>(saved.size() * sizeof(wchar_t)),
                  &read, nullptr);
         saved.resize(read / sizeof(wchar_t));
-        return SetStringValue(HKEY_LOCAL_MACHINE, kHandlerKey, L"", saved) ? 0 : 1;
+        const LSTATUS set = SetRegistryText(HKEY_LOCAL_MACHINE, kHandlerKey, L"", saved);
+        return set == ERROR_SUCCESS ? 0 : 1;
     }
     std::fprintf(stderr, "usage: see the comment at the top of wine_driver.cpp\n");
     return 2;

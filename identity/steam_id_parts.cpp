@@ -1,4 +1,4 @@
-#include "identity/steam_id.h"
+#include "identity/steam_id_parts.h"
 
 #include <cstddef>
 

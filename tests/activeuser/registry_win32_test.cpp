@@ -12,33 +12,24 @@
 
 #include "activeuser/activeuser.h"
 #include "activeuser/registry_win32.h"
+#include "registry_fixtures.h"
 
 namespace vessmark {
 namespace {
 
-constexpr const wchar_t* kSteamKey = L"SOFTWARE\\Valve\\Steam";
-constexpr const wchar_t* kKey = L"SOFTWARE\\Valve\\Steam\\ActiveProcess";
-
 class RealRegistry : public ::testing::Test {
   protected:
-    void SetUp() override { RemoveKey(); }
-    void TearDown() override { RemoveKey(); }
-
-    static void RemoveKey() { RegDeleteTreeW(HKEY_CURRENT_USER, kSteamKey); }
+    void SetUp() override { RemoveSteamKey(); }
+    void TearDown() override { RemoveSteamKey(); }
 
     static unique_hkey CreateKey() {
-        unique_hkey key;
-        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                  key.put(), nullptr),
-                  ERROR_SUCCESS);
+        unique_hkey key = CreateRegistryKey(HKEY_CURRENT_USER, kActiveProcessKeyPath);
+        EXPECT_TRUE(key);
         return key;
     }
 
     static void SetValue(DWORD type, const std::vector<BYTE>& data) {
-        const unique_hkey key = CreateKey();
-        ASSERT_EQ(RegSetValueExW(key.get(), L"ActiveUser", 0, type, data.data(),
-                                 static_cast<DWORD>(data.size())),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(SetActiveUserValue(type, data), ERROR_SUCCESS);
     }
 
     static std::string Failure() {
@@ -93,7 +84,8 @@ TEST_F(RealRegistry, Failures) {
 TEST_F(RealRegistry, NeverCreatesTheKey) {
     Failure();
     unique_hkey key;
-    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, key.put()), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kActiveProcessKeyPath, 0, KEY_READ, key.put()),
+              ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(RealRegistry, ReadOnlyKeyStillReads) {
@@ -109,8 +101,8 @@ TEST_F(RealRegistry, ReadOnlyKeyStillReads) {
         ASSERT_EQ(set, ERROR_SUCCESS);
     }
     unique_hkey writable;
-    const LSTATUS write_open =
-        RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, writable.put());
+    const LSTATUS write_open = RegOpenKeyExW(HKEY_CURRENT_USER, kActiveProcessKeyPath, 0,
+                                             KEY_ALL_ACCESS | KEY_WOW64_64KEY, writable.put());
     EXPECT_EQ(ReadActiveUser(), 4242u);
     if (write_open == ERROR_SUCCESS) {
         GTEST_SKIP() << "this registry does not enforce the key's access list (it opened the "

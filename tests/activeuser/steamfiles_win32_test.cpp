@@ -11,11 +11,10 @@
 #include "activeuser/steamfiles.h"
 #include "base/handles.h"
 #include "base/wide.h"
+#include "registry_fixtures.h"
 
 namespace vessmark {
 namespace {
-
-constexpr const wchar_t* kSteamKey = L"SOFTWARE\\Valve\\Steam";
 
 // The fixtures as Wine sees them, with the forward slashes Steam writes.
 const std::string kFixtures = "Z:" VESSMARK_STEAM_FIXTURES;
@@ -31,18 +30,11 @@ std::string Failure(auto read) {
 
 class SteamPathRegistry : public ::testing::Test {
   protected:
-    void SetUp() override { RegDeleteTreeW(HKEY_CURRENT_USER, kSteamKey); }
-    void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, kSteamKey); }
+    void SetUp() override { RemoveSteamKey(); }
+    void TearDown() override { RemoveSteamKey(); }
 
     static void SetValue(DWORD type, const std::wstring& text) {
-        unique_hkey key;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSteamKey, 0, nullptr, 0, KEY_ALL_ACCESS,
-                                  nullptr, key.put(), nullptr),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(RegSetValueExW(key.get(), L"SteamPath", 0, type,
-                                 reinterpret_cast<const BYTE*>(text.c_str()),
-                                 static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(SetSteamPath(text, type), ERROR_SUCCESS);
     }
 };
 
@@ -71,13 +63,8 @@ TEST_F(SteamPathRegistry, MissingOrUnusable) {
     SetValue(REG_SZ, std::wstring(40000, L'x'));
     EXPECT_EQ(Failure([] { SteamDirFromRegistry(); }),
               std::string(kWhere) + "SteamPath is too long for a path");
-    RegDeleteTreeW(HKEY_CURRENT_USER, kSteamKey);
-    {
-        unique_hkey key;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSteamKey, 0, nullptr, 0, KEY_ALL_ACCESS,
-                                  nullptr, key.put(), nullptr),
-                  ERROR_SUCCESS);
-    }
+    RemoveSteamKey();
+    ASSERT_TRUE(CreateRegistryKey(HKEY_CURRENT_USER, kSteamKeyPath));
     EXPECT_EQ(Failure([] { SteamDirFromRegistry(); }),
               std::string(kWhere) + "no SteamPath: Steam is not installed for this user");
 }

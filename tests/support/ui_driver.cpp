@@ -1,4 +1,4 @@
-#include "driver.h"
+#include "ui_driver.h"
 
 #include <tlhelp32.h>
 
@@ -9,8 +9,6 @@ namespace {
 
 constexpr DWORD kPollMs = 15;
 constexpr UINT kMessageTimeoutMs = 5000;
-constexpr std::wstring_view kActiveProcessKey = L"SOFTWARE\\Valve\\Steam\\ActiveProcess";
-constexpr std::wstring_view kActiveUserValue = L"ActiveUser";
 
 // Holds the clipboard open; other processes cannot touch it meanwhile.
 class ClipboardSession {
@@ -389,72 +387,6 @@ std::optional<DWORD> Program::Close() {
     return code;
 }
 
-void SetActiveUser(DWORD account) {
-    HKEY raw = nullptr;
-    RegCreateKeyExW(HKEY_CURRENT_USER, kActiveProcessKey.data(), 0, nullptr, 0, KEY_SET_VALUE,
-                    nullptr, &raw, nullptr);
-    unique_hkey key{raw};
-    RegSetValueExW(key.get(), kActiveUserValue.data(), 0, REG_DWORD,
-                   reinterpret_cast<const BYTE*>(&account), sizeof account);
-}
-
-void SetActiveUserWrongType() {
-    // Short enough to fit the program's 4-byte buffer: the type, not the size, is wrong.
-    SetStringValue(HKEY_CURRENT_USER, std::wstring(kActiveProcessKey),
-                   std::wstring(kActiveUserValue), L"1");
-}
-
-void DeleteActiveUserKey() {
-    RegDeleteTreeW(HKEY_CURRENT_USER, kActiveProcessKey.data());
-}
-
-bool SetStringValue(HKEY root, const std::wstring& subkey, const std::wstring& name,
-                    const std::wstring& value) {
-    HKEY raw = nullptr;
-    if (RegCreateKeyExW(root, subkey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &raw,
-                        nullptr) != ERROR_SUCCESS)
-        return false;
-    unique_hkey key{raw};
-    return RegSetValueExW(key.get(), name.empty() ? nullptr : name.c_str(), 0, REG_SZ,
-                          reinterpret_cast<const BYTE*>(value.c_str()),
-                          static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) ==
-           ERROR_SUCCESS;
-}
-
-SavedRegistryValue::SavedRegistryValue(HKEY root, std::wstring subkey, std::wstring name)
-    : root_(root), subkey_(std::move(subkey)), name_(std::move(name)) {
-    HKEY raw = nullptr;
-    if (RegOpenKeyExW(root_, subkey_.c_str(), 0, KEY_QUERY_VALUE, &raw) != ERROR_SUCCESS) return;
-    unique_hkey key{raw};
-    key_existed_ = true;
-    DWORD size = 0;
-    const wchar_t* value_name = name_.empty() ? nullptr : name_.c_str();
-    if (RegQueryValueExW(key.get(), value_name, nullptr, &type_, nullptr, &size) != ERROR_SUCCESS)
-        return;
-    data_.resize(size);
-    value_existed_ = RegQueryValueExW(key.get(), value_name, nullptr, &type_, data_.data(),
-                                      &size) == ERROR_SUCCESS;
-    data_.resize(size);
-}
-
-SavedRegistryValue::~SavedRegistryValue() {
-    if (!key_existed_) {
-        RegDeleteTreeW(root_, subkey_.c_str());
-        return;
-    }
-    HKEY raw = nullptr;
-    if (RegCreateKeyExW(root_, subkey_.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &raw,
-                        nullptr) != ERROR_SUCCESS)
-        return;
-    unique_hkey key{raw};
-    const wchar_t* value_name = name_.empty() ? nullptr : name_.c_str();
-    if (value_existed_)
-        RegSetValueExW(key.get(), value_name, 0, type_, data_.data(),
-                       static_cast<DWORD>(data_.size()));
-    else
-        RegDeleteValueW(key.get(), value_name);
-}
-
 // Whether a process of this program's name is running.
 bool ProcessRunning(const std::wstring& exe) {
     const std::wstring name = exe.substr(exe.find_last_of(L"\\/") + 1);
@@ -475,8 +407,9 @@ RecorderAsBrowser::RecorderAsBrowser(const std::wstring& recorder_exe)
     GetTempPathW(MAX_PATH, temp);
     output_ = std::wstring(temp) + L"vessmark-ui-opened.txt";
     DeleteFileW(output_.c_str());
-    registered_ = SetStringValue(HKEY_LOCAL_MACHINE, kCommandKey, L"",
-                                 L"\"" + recorder_exe + L"\" \"" + output_ + L"\" \"%1\"");
+    registered_ =
+        SetRegistryText(HKEY_LOCAL_MACHINE, kCommandKey, L"",
+                        L"\"" + recorder_exe + L"\" \"" + output_ + L"\" \"%1\"") == ERROR_SUCCESS;
 }
 
 RecorderAsBrowser::~RecorderAsBrowser() {

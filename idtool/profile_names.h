@@ -40,8 +40,9 @@ struct Resolution {
 // from what the first request found. After an HTTP 429 nothing more is asked.
 class ProfileNameResolver {
   public:
-    // origin is kCommunityOrigin or a LoopbackOrigin.
-    ProfileNameResolver(std::string origin, HttpGet get, std::chrono::seconds timeout);
+    // origin is kCommunityOrigin, or a LoopbackOrigin with local_test_server.
+    ProfileNameResolver(std::string origin, bool local_test_server, HttpGet get,
+                        std::chrono::seconds timeout);
 
     const Resolution& Resolve(std::string_view name);
 

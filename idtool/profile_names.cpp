@@ -1,4 +1,4 @@
-#include "idtool/vanity.h"
+#include "idtool/profile_names.h"
 
 #include <utility>
 
@@ -81,13 +81,13 @@ std::optional<std::string> RedirectTarget(std::string_view origin, std::string_v
     return std::string(location);
 }
 
-ProfileNameResolver::ProfileNameResolver(std::string origin, HttpGet get,
+ProfileNameResolver::ProfileNameResolver(std::string origin, bool local_test_server, HttpGet get,
                                          std::chrono::seconds timeout)
     : origin_(std::move(origin)),
       host_(origin_.substr(origin_.find("://") + 3)),
       get_(std::move(get)),
       timeout_(timeout),
-      local_(origin_ != kCommunityOrigin) {}
+      local_(local_test_server) {}
 
 const Resolution& ProfileNameResolver::Resolve(std::string_view name) {
     const std::string key(name);

@@ -13,7 +13,7 @@
 #include <numeric>
 #include <string>
 
-#include "driver.h"
+#include "ui_driver.h"
 
 namespace vessmark::uitest {
 namespace {
@@ -252,8 +252,7 @@ class UiTest : public ::testing::Test {
         EXPECT_EQ(*code, 0u);
     }
 
-    SavedRegistryValue saved_account_{HKEY_CURRENT_USER, L"SOFTWARE\\Valve\\Steam\\ActiveProcess",
-                                      L"ActiveUser"};
+    SavedRegistryValue saved_account_{HKEY_CURRENT_USER, kActiveProcessKeyPath, L"ActiveUser"};
     std::unique_ptr<Program> program_;
     Controls c_;
 };

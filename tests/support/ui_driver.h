@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/handles.h"
+#include "registry_fixtures.h"
 
 namespace vessmark::uitest {
 
@@ -123,32 +124,6 @@ class Program {
     unique_handle process_;
     DWORD pid_ = 0;
 };
-
-// --- Registry --------------------------------------------------------------------
-
-// The value the program reads; the test owns it for the length of the run.
-void SetActiveUser(DWORD account);
-void SetActiveUserWrongType();
-void DeleteActiveUserKey();
-
-// Saves a registry value and puts it back when destroyed (the prefix is shared).
-class SavedRegistryValue {
-  public:
-    SavedRegistryValue(HKEY root, std::wstring subkey, std::wstring name);
-    ~SavedRegistryValue();
-    SavedRegistryValue(const SavedRegistryValue&) = delete;
-    SavedRegistryValue& operator=(const SavedRegistryValue&) = delete;
-
-  private:
-    HKEY root_;
-    std::wstring subkey_, name_;
-    bool key_existed_ = false, value_existed_ = false;
-    DWORD type_ = 0;
-    std::vector<BYTE> data_;
-};
-
-bool SetStringValue(HKEY root, const std::wstring& subkey, const std::wstring& name,
-                    const std::wstring& value);
 
 // The recorder registered as the prefix's http handler in place of a browser, for as
 // long as this lives; the address the shell hands it is read back.
