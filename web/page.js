@@ -61,8 +61,9 @@
       failed(event.message || 'the worker stopped');
     };
     const started = worker;
-    workerReady = compiled.then((module) => started.postMessage({type: 'module', module}));
-    workerReady.catch((error) => failed(error.message));
+    // A module that cannot be compiled is reported once, below.
+    workerReady = compiled.then((module) => started.postMessage({type: 'module', module}),
+                                () => {});
   }
 
   function post(message, transfer) {
@@ -123,6 +124,7 @@
     } else if (message.type === 'exported') {
       busy = false;
       results.set(message.format, message.blob);
+      for (const button of downloads) button.disabled = false;
       progress.hidden = true;
       summary.textContent = summaryText;
       setState('done');
@@ -238,6 +240,8 @@
       save(format);
       return;
     }
+    // One at a time: a second would restart the worker, which holds the input's bytes.
+    for (const button of downloads) button.disabled = true;
     busyWhat = 'Writing ' + kFormats[format].name;
     showProgress(busyWhat, 0, 1);
     setState('busy');
@@ -341,6 +345,13 @@
     }
   });
 
+  compiled.catch((error) => {
+    // No WebAssembly, or no DecompressionStream: nothing here can work.
+    summary.textContent = 'This browser cannot run the converter: ' + error.message;
+    box.disabled = true;
+    picker.disabled = true;
+    setState('failed');
+  });
   startWorker();
   setState('idle');
   if (box.value) convert();
