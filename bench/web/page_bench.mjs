@@ -66,8 +66,10 @@ let same = Buffer.compare(fs.readFileSync(peerOut), expected) === 0;
 
 const browser = await chromium.launch({
   executablePath: process.env.VESSMARK_CHROMIUM || '/usr/bin/chromium',
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', '--disable-quic'],
+  // As the page's tests start it: no sandbox only as root, where it cannot start.
+  args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu', '--no-first-run',
+         '--disable-background-networking', '--disable-component-update', '--disable-sync',
+         '--disable-quic'],
 });
 const pageTimes = [];
 const convertTimes = [];

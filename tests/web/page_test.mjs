@@ -114,8 +114,11 @@ let browser;
 before(async () => {
   browser = await chromium.launch({
     executablePath: need('VESSMARK_CHROMIUM'),
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--disable-quic'],
+    // Headless, a fresh profile of playwright-core's own each launch (its --user-data-dir),
+    // nothing fetched in the background; Chromium's sandbox cannot start as root.
+    args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--disable-quic'],
   });
 });
 after(async () => {
