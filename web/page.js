@@ -164,7 +164,9 @@
     records.forEach((record, index) => {
       const fields = record.split('\t');
       const tr = document.createElement('tr');
-      tr.append(cell('th', count.format(index + 1)), cell('td', fields[0], 'input'));
+      const number = cell('th', count.format(index + 1));
+      number.scope = 'row';
+      tr.append(number, cell('td', fields[0], 'input'));
       if (fields[1] === '+') {
         for (const value of fields.slice(2)) tr.append(cell('td', value, value ? 'value' : ''));
       } else if (fields[1] === '!') {

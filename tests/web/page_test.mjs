@@ -11,6 +11,7 @@
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import {createRequire} from 'node:module';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
@@ -128,20 +129,20 @@ after(async () => {
 // A fresh context (fresh profile) with the clipboard allowed, and the page loaded. Every
 // request goes through route(): anything but the page and its own blobs is refused and
 // remembered, and the test fails on it.
-async function openPage({colorScheme = 'light', initScript} = {}) {
+async function openPage({colorScheme = 'light', initScript, url = pageUrl} = {}) {
   const context = await browser.newContext({acceptDownloads: true, colorScheme,
                                             viewport: {width: 1280, height: 900}});
   await context.grantPermissions(['clipboard-read', 'clipboard-write']);
   const foreign = [];
   await context.route('**/*', (route) => {
-    const url = route.request().url();
-    if (url === pageUrl || url.startsWith('blob:')) return route.continue();
-    foreign.push(url);
+    const asked = route.request().url();
+    if (asked === url || asked.startsWith('blob:')) return route.continue();
+    foreign.push(asked);
     return route.abort();
   });
   context.on('request', (request) => {
-    const url = request.url();
-    if (url !== pageUrl && !url.startsWith('blob:') && !url.startsWith('data:')) foreign.push(url);
+    const asked = request.url();
+    if (asked !== url && !asked.startsWith('blob:') && !asked.startsWith('data:')) foreign.push(asked);
   });
   const page = await context.newPage();
   const problems = [];
@@ -150,7 +151,7 @@ async function openPage({colorScheme = 'light', initScript} = {}) {
     if (message.type() === 'error') problems.push(message.text());
   });
   if (initScript) await page.addInitScript(initScript);
-  await page.goto(pageUrl);
+  await page.goto(url);
   await page.waitForFunction(() => document.documentElement.dataset.state === 'idle');
   // refusedByPolicy: the test itself tried a connection, and the policy's refusal is
   // what it expects to see reported.
@@ -325,6 +326,34 @@ describe('vessmark-id.html', () => {
     const guids = await download(page, 'GUIDs');
     sameBytes(guids.bytes, native(['--field', 'guid'], text), 'GUIDs');
     await close();
+  });
+
+  test('from a static host (a server of the test\'s own on 127.0.0.1) it works the same',
+       async () => {
+    const asked = [];
+    const server = http.createServer((request, response) => {
+      asked.push(request.url);
+      if (request.url !== '/vessmark-id.html') {
+        response.statusCode = 404;
+        response.end();
+        return;
+      }
+      response.setHeader('Content-Type', 'text/html; charset=utf-8');
+      response.end(fs.readFileSync(pagePath));
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    try {
+      const url = `http://127.0.0.1:${server.address().port}/vessmark-id.html`;
+      const {page, close} = await openPage({url});
+      await page.locator('#ids').fill(fixture.toString('utf8'));
+      await converted(page);
+      sameBytes(Buffer.from(await page.locator('#guids').inputValue()),
+                native(['--field', 'guid'], fixture), 'the GUID column');
+      await close();
+      assert.deepEqual(asked, ['/vessmark-id.html']);
+    } finally {
+      server.close();
+    }
   });
 
   test('the page offers nothing that needs the network', async () => {
