@@ -6,6 +6,8 @@
 #include <optional>
 #include <span>
 
+#include "base/ascii.h"
+#include "base/decimal.h"
 #include "convert/text.h"
 
 namespace vessmark {
@@ -58,25 +60,6 @@ constexpr std::string_view kFriendLetter =
     "a friend code's letters are A to Z without I and O, and 2 to 9";
 constexpr std::string_view kFriendCheck = "the friend code does not check out (a mistyped letter?)";
 
-constexpr bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-constexpr char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-constexpr char UpperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
-// prefix is lower case.
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (LowerAscii(text[i]) != prefix[i]) return false;
-    }
-    return true;
-}
-
 // A run of decimal digits at the front of a text. Digits past the 64-bit range are
 // still consumed, so an overlong number is reported as too big, not as junk.
 struct Digits {
@@ -86,28 +69,10 @@ struct Digits {
 };
 
 Digits ReadDigits(std::string_view text) {
-    // 19 digits always fit in 64 bits: a SteamID64, the bulk of a batch, takes the
-    // tight loop; only longer runs need the overflow check.
-    constexpr std::size_t kSafeDigits = 19;
-    Digits d;
-    const std::size_t safe = std::min(text.size(), kSafeDigits);
-    std::uint64_t value = 0;
-    std::size_t length = 0;
-    for (; length < safe; ++length) {
-        const auto digit = static_cast<unsigned>(text[length]) - '0';
-        if (digit > 9) break;
-        value = value * 10 + digit;
-    }
-    d.value = value;
-    d.length = length;
-    if (length < safe) return d;
-    while (d.length < text.size() && IsDigit(text[d.length])) {
-        const auto digit = static_cast<std::uint64_t>(text[d.length] - '0');
-        if (d.value > (UINT64_MAX - digit) / 10) d.overflow = true;
-        if (!d.overflow) d.value = d.value * 10 + digit;
-        ++d.length;
-    }
-    return d;
+    const auto length = static_cast<std::size_t>(
+        std::find_if_not(text.begin(), text.end(), IsAsciiDigit) - text.begin());
+    const std::optional<std::uint64_t> value = ParseDecimal<std::uint64_t>(text.substr(0, length));
+    return {value.value_or(0), length, length != 0 && !value};
 }
 
 // Exactly fields.size() non-empty runs of digits separated by ':' and nothing else.
@@ -192,7 +157,7 @@ ParsedId ParseSteam3(std::string_view text) {
     }
     const char letter = text[1] == 'u' ? 'U' : text[1];
     const std::optional<AccountType> type = TypeOfLetter(letter);
-    if (!type) return {{}, (IsDigit(letter) || letter == ':') ? kSteam3Shape : kSteam3Letter};
+    if (!type) return {{}, (IsAsciiDigit(letter) || letter == ':') ? kSteam3Shape : kSteam3Letter};
     const std::string_view numbers = text.substr(3, text.size() - 4);
     std::array<Digits, 3> f;
     const std::size_t colons =
@@ -252,7 +217,7 @@ bool HasFriendCodeShape(std::string_view text) {
     if (text.size() != kFriendCodeLength || text[5] != '-') return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = UpperAscii(text[i]);
-        if (i != 5 && !(IsDigit(c) || (c >= 'A' && c <= 'Z'))) return false;
+        if (i != 5 && !(IsAsciiDigit(c) || IsAsciiLetter(c))) return false;
     }
     return true;
 }
@@ -347,7 +312,7 @@ ParsedId ParseBareInviteCode(std::string_view text) {
 ParsedId ParseTrimmed(std::string_view text) {
     if (text.empty()) return {{}, kEmpty};
     // Plain numbers, the bulk of a batch, go first.
-    if (IsDigit(text.front()) && !HasFriendCodeShape(text)) {
+    if (IsAsciiDigit(text.front()) && !HasFriendCodeShape(text)) {
         const Digits d = ReadDigits(text);
         if (d.length == text.size()) return FromDecimal(d);
         if (text[d.length] == ':') return ParseShortText(text);
@@ -364,16 +329,12 @@ ParsedId ParseTrimmed(std::string_view text) {
 constexpr std::string_view kNameRule = "a profile name has 2 to 32 letters, digits, '_' or '-'";
 
 constexpr bool IsNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c) || c == '_' || c == '-';
+    return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '_' || c == '-';
 }
 
 bool IsProfileName(std::string_view name) {
     if (name.size() < kMinProfileName || name.size() > kMaxProfileName) return false;
     return std::all_of(name.begin(), name.end(), IsNameChar);
-}
-
-constexpr bool IsHexDigit(char c) {
-    return IsDigit(c) || (LowerAscii(c) >= 'a' && LowerAscii(c) <= 'f');
 }
 
 }  // namespace
@@ -417,7 +378,7 @@ ProfileNameMatch MatchProfileName(std::string_view text) {
 
 bool IsGuidText(std::string_view text) {
     text = TrimSpace(text);
-    return text.size() == 32 && std::all_of(text.begin(), text.end(), IsHexDigit);
+    return text.size() == 32 && std::all_of(text.begin(), text.end(), IsAsciiHexDigit);
 }
 
 }  // namespace vessmark

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 
 namespace vessmark {
@@ -15,10 +16,6 @@ namespace vessmark {
 constexpr bool IsUnicodeSpace(char32_t code) {
     return code == 0xA0 || (code >= 0x2000 && code <= 0x200B) || code == 0x202F || code == 0xFEFF ||
            code == 0x3000;
-}
-
-constexpr bool IsAsciiSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 // Drops ASCII white space (space, tab, CR, LF, VT, FF) and the Unicode spaces above at

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "idtool/cli.h"
+#include "memory_io.h"
 #include "convert/fields.h"
 #include "convert/read_id.h"
 
@@ -186,23 +187,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!json) args = {"--field", field.name};
     const std::size_t piece = std::size_t{1} << (control >> 5);  // 1 to 128 bytes a read
 
-    std::size_t offset = 0;
-    std::string out;
-    vessmark::IdToolIo io;
-    io.read_input = [&](std::span<char> buffer) {
-        const std::size_t count = std::min({piece, buffer.size(), input.size() - offset});
-        std::memcpy(buffer.data(), input.data() + offset, count);
-        offset += count;
-        return count;
-    };
-    io.write_output = [&](std::string_view text) { out.append(text); };
-    io.write_error = [](std::string_view text) {
-        if (text.find('\x1b') != std::string_view::npos) Fail("a raw ESC in a message", text);
-    };
-    const int code = vessmark::RunIdTool(args, io);
+    vessmark::MemoryIo memory(input, piece);
+    const int code = memory.Run(args);
     if (code != vessmark::kExitConverted && code != vessmark::kExitRejected) {
         Fail("an exit code other than 0 or 1");
     }
+    if (memory.err.find('\x1b') != std::string::npos) Fail("a raw ESC in a message", memory.err);
+    const std::string& out = memory.out;
 
     std::vector<std::string_view> lines;
     for (std::string_view rest = out; !rest.empty();) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/decimal.h"
 #include "convert/text.h"
 
 namespace vessmark {
@@ -126,14 +127,9 @@ void AppendOptionHelp(std::string& out, const OptionInfo& option) {
 
 std::optional<std::chrono::seconds> TimeoutSeconds(std::string_view text) {
     constexpr int kMaxTimeout = 600;
-    if (text.empty() || text.size() > 3) return std::nullopt;
-    int seconds = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        seconds = seconds * 10 + (c - '0');
-    }
-    if (seconds < 1 || seconds > kMaxTimeout) return std::nullopt;
-    return std::chrono::seconds(seconds);
+    const auto seconds = ParseDecimal<int>(text);
+    if (text.size() > 3 || !seconds || *seconds < 1 || *seconds > kMaxTimeout) return std::nullopt;
+    return std::chrono::seconds(*seconds);
 }
 
 // The option args[i] names, taking its value from "--name=value" or the next argument.

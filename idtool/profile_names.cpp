@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "idtool/community_xml.h"
+#include "base/ascii.h"
+#include "base/decimal.h"
 #include "convert/text.h"
 
 namespace vessmark {
@@ -13,19 +15,6 @@ constexpr std::string_view kUnexpected = "'s answer is not the expected profile 
 // A system's reason longer than this is cut; it is only there to help a person.
 constexpr std::size_t kMaxReasonLength = 200;
 constexpr std::size_t kMaxLocationLength = 2048;
-
-constexpr char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
-// prefix is lower case.
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (LowerAscii(text[i]) != prefix[i]) return false;
-    }
-    return true;
-}
 
 // The system's words for a failure, made safe for a terminal, without the line end or
 // full stop some systems put after them.
@@ -50,13 +39,8 @@ std::optional<std::string> LoopbackOrigin(std::string_view value) {
     for (const std::string_view host : {"http://127.0.0.1:", "http://[::1]:"}) {
         if (value.substr(0, host.size()) != host) continue;
         const std::string_view port = value.substr(host.size());
-        if (port.empty() || port.size() > 5) return std::nullopt;
-        unsigned number = 0;
-        for (const char c : port) {
-            if (c < '0' || c > '9') return std::nullopt;
-            number = number * 10 + static_cast<unsigned>(c - '0');
-        }
-        if (number == 0 || number > 65535) return std::nullopt;
+        const auto number = ParseDecimal<std::uint16_t>(port);
+        if (port.size() > 5 || !number || *number == 0) return std::nullopt;
         return std::string(value);
     }
     return std::nullopt;
@@ -76,7 +60,6 @@ std::optional<std::string> RedirectTarget(std::string_view origin, std::string_v
     // "<origin>/...": the host must end right where the origin does.
     std::string prefix(origin);
     prefix.push_back('/');
-    for (char& c : prefix) c = LowerAscii(c);
     if (!StartsWithNoCase(location, prefix)) return std::nullopt;
     return std::string(location);
 }

@@ -41,6 +41,8 @@ constexpr Arrow kArrows[] = {
     {"winui", "base"},
     {"identity", "base/exception.h"},
     {"identity", "base/utf8.h"},
+    {"identity", "base/ascii.h"},
+    {"identity", "base/decimal.h"},
 };
 
 // Folders that are not layers of the program, at any depth (idtool/bench/ too): they
@@ -170,6 +172,7 @@ TEST(Layers, TheTableAllowsWhatItShouldAndNoMore) {
         {"identity", "base/exception.h", true},
         {"identity", "base/handles.h", false},
         {"identity", "base/wide.h", false},
+        {"identity", "base/decimal.h", true},
         {"identity", "activeuser/activeuser.h", false},
         {"base", "identity/identity.h", false},
         {"base", "base/utf8.h", true},

@@ -78,11 +78,11 @@ TEST(SteamFilesWin32, ReadWhileSteamWritesAndDeletes) {
     const std::string path = FromWide(wide_path);
     {
         // Steam's handle: writing, and allowed to delete, sharing everything.
-        const unique_handle steam(
-            CreateFileW(wide_path.c_str(), GENERIC_WRITE | DELETE,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        ASSERT_NE(steam.get(), INVALID_HANDLE_VALUE);
+        const unique_hfile steam(CreateFileW(wide_path.c_str(), GENERIC_WRITE | DELETE,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                             nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                             nullptr));
+        ASSERT_TRUE(steam);
         constexpr std::string_view kText = "\"users\" { }";
         DWORD written = 0;
         ASSERT_TRUE(WriteFile(steam.get(), kText.data(), static_cast<DWORD>(kText.size()), &written,
@@ -113,9 +113,9 @@ TEST(SteamFilesWin32, TooLarge) {
     ASSERT_NE(GetTempPathW(MAX_PATH + 1, temp), 0u);
     const std::wstring wide_path = std::wstring(temp) + L"vessmark-large.vdf";
     {
-        const unique_handle file(CreateFileW(wide_path.c_str(), GENERIC_WRITE, 0, nullptr,
-                                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        ASSERT_NE(file.get(), INVALID_HANDLE_VALUE);
+        const unique_hfile file(CreateFileW(wide_path.c_str(), GENERIC_WRITE, 0, nullptr,
+                                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(file);
         LARGE_INTEGER size{};
         size.QuadPart = static_cast<LONGLONG>(kMaxKeyValuesFileSize) + 1;
         ASSERT_TRUE(SetFilePointerEx(file.get(), size, nullptr, FILE_BEGIN));

@@ -46,13 +46,12 @@ std::wstring InFolder(std::wstring_view name) {
 std::vector<std::wstring> FilesInFolder(std::wstring_view pattern) {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileW(InFolder(pattern).c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    const unique_any<HANDLE, ::FindClose> owner(search);
+    const unique_hfind search(FindFirstFileW(InFolder(pattern).c_str(), &found));
+    if (!search) return names;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             names.emplace_back(found.cFileName);
-    } while (FindNextFileW(search, &found));
+    } while (FindNextFileW(search.get(), &found));
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -390,9 +390,8 @@ std::optional<DWORD> Program::Close() {
 // Whether a process of this program's name is running.
 bool ProcessRunning(const std::wstring& exe) {
     const std::wstring name = exe.substr(exe.find_last_of(L"\\/") + 1);
-    HANDLE raw = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (raw == INVALID_HANDLE_VALUE) return false;
-    unique_handle snapshot{raw};
+    const unique_hfile snapshot{CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0)};
+    if (!snapshot) return false;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
@@ -422,10 +421,9 @@ RecorderAsBrowser::~RecorderAsBrowser() {
 std::optional<std::string> RecorderAsBrowser::NextOpened() {
     std::optional<std::string> opened;
     const auto read = [&] {
-        HANDLE raw = CreateFileW(output_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                 OPEN_EXISTING, 0, nullptr);
-        if (raw == INVALID_HANDLE_VALUE) return false;
-        unique_handle file{raw};
+        const unique_hfile file{CreateFileW(output_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                            OPEN_EXISTING, 0, nullptr)};
+        if (!file) return false;
         char buffer[1024];
         DWORD read = 0;
         ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr);

@@ -11,17 +11,13 @@
 #include <string>
 #include <type_traits>
 
+#include "base/handles.h"
+
 namespace {
 
 struct LocalFreer {
     void operator()(wchar_t** argv) const { LocalFree(argv); }
 };
-struct HandleCloser {
-    void operator()(HANDLE h) const {
-        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    }
-};
-using unique_handle = std::unique_ptr<void, HandleCloser>;
 
 std::string ToUtf8(const std::wstring& text) {
     const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
@@ -47,9 +43,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
     const std::wstring aside = target + L".part";
     {
-        unique_handle file{CreateFileW(aside.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr)};
-        if (file.get() == INVALID_HANDLE_VALUE) return 3;
+        const vessmark::unique_hfile file{CreateFileW(aside.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                                      nullptr)};
+        if (!file) return 3;
         DWORD written = 0;
         if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
                        nullptr))

@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "fixture.h"
 #include "idtool/cli.h"
+#include "memory_io.h"
 
 namespace vessmark {
 namespace {
@@ -25,22 +25,9 @@ struct Captured {
 // Feeds input to the converter at most `piece` bytes per read.
 Captured RunWithPieces(std::vector<std::string_view> args, std::string_view input,
                        std::size_t piece) {
-    Captured result;
-    std::size_t offset = 0;
-    IdToolIo io;
-    io.read_input = [&](std::span<char> buffer) {
-        const std::size_t count = std::min({piece, buffer.size(), input.size() - offset});
-        std::memcpy(buffer.data(), input.data() + offset, count);
-        offset += count;
-        return count;
-    };
-    io.write_output = [&](std::string_view text) {
-        result.out.append(text);
-        ++result.output_writes;
-    };
-    io.write_error = [&](std::string_view text) { result.err.append(text); };
-    result.exit_code = RunIdTool(args, io);
-    return result;
+    MemoryIo memory(input, piece);
+    const int exit_code = memory.Run(args);
+    return {exit_code, memory.out, memory.err, memory.output_writes};
 }
 
 std::size_t CountLines(std::string_view text) {

@@ -45,7 +45,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // Each kind's JSON object: the forms it has and only those; an individual public
-// desktop id keeps the nine fields it always had, then gains the three parts.
+// desktop id has the nine forms of an individual, then the three parts.
 TEST(Kinds, EachKindWritesItsOwnForms) {
     const struct {
         std::string input, json;

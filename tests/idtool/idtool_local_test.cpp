@@ -10,6 +10,7 @@
 
 #include "fixture.h"
 #include "idtool/cli.h"
+#include "memory_io.h"
 
 namespace vessmark {
 namespace {
@@ -24,16 +25,16 @@ struct Captured {
 Captured RunLocal(std::vector<std::string_view> args, const LocalAccounts& local,
                   const char* failure = nullptr) {
     Captured result;
-    IdToolIo io;
-    io.write_output = [&](std::string_view text) { result.out.append(text); };
-    io.write_error = [&](std::string_view text) { result.err.append(text); };
-    io.read_local_accounts = [&](std::string_view steam_dir) {
+    MemoryIo memory;
+    memory.io.read_local_accounts = [&](std::string_view steam_dir) {
         result.steam_dir = steam_dir;
         if (failure) throw ESteamFileError(failure);
         return local;
     };
     args.insert(args.begin(), "--local");
-    result.exit_code = RunIdTool(args, io);
+    result.exit_code = memory.Run(args);
+    result.out = memory.out;
+    result.err = memory.err;
     return result;
 }
 
@@ -180,23 +181,20 @@ TEST(Local, SkippedEntriesAndUnreadableFiles) {
 }
 
 TEST(Local, ActiveUserFromSteamsFiles) {
-    IdToolIo io;
-    std::string out, err;
-    io.write_output = [&](std::string_view text) { out.append(text); };
-    io.write_error = [&](std::string_view text) { err.append(text); };
+    MemoryIo memory;
     const std::vector<std::string_view> args = {"--active", "--field", "account"};
 
-    io.read_active_user = [] { return ActiveUserValue{ActiveUserValue::Found::Account, 0}; };
-    EXPECT_EQ(RunIdTool(args, io), 1);
-    EXPECT_EQ(err, "vessmark-id: Steam is not running, or nobody is signed in\n");
+    memory.io.read_active_user = [] { return ActiveUserValue{ActiveUserValue::Found::Account, 0}; };
+    EXPECT_EQ(memory.Run(args), 1);
+    EXPECT_EQ(memory.err, "vessmark-id: Steam is not running, or nobody is signed in\n");
 
-    err.clear();
-    io.read_active_user = []() -> ActiveUserValue {
+    memory.err.clear();
+    memory.io.read_active_user = []() -> ActiveUserValue {
         throw ESteamFileError("/home/p/.steam/registry.vdf:12: block not closed");
     };
-    EXPECT_EQ(RunIdTool(args, io), 1);
-    EXPECT_EQ(out, "");
-    EXPECT_EQ(err, "vessmark-id: /home/p/.steam/registry.vdf:12: block not closed\n");
+    EXPECT_EQ(memory.Run(args), 1);
+    EXPECT_EQ(memory.out, "");
+    EXPECT_EQ(memory.err, "vessmark-id: /home/p/.steam/registry.vdf:12: block not closed\n");
 }
 
 }  // namespace
