@@ -4,7 +4,7 @@
 //
 //   node page_bench.mjs PAGE NATIVE_ID NODE_DIR WORKDIR [--lines N] [--runs N]
 //
-// Prints, as medians of the runs:
+// Prints the number of lines, then, as medians of the runs:
 //   page_e2e SECONDS      the file chosen in the page's picker until the GUIDs file
 //                         it saves is on disk
 //   peer SECONDS          node bench/peer/convert.js guid (steamid + node:crypto), from
@@ -96,6 +96,7 @@ for (let i = 0; i < runs; ++i) {
 }
 await browser.close();
 
+console.log(`lines ${lines}`);
 console.log(`page_e2e ${median(pageTimes).toFixed(3)}`);
 console.log(`peer ${median(peerTimes).toFixed(3)}`);
 console.log(`page_convert ${median(convertTimes).toFixed(3)}`);
