@@ -21,6 +21,7 @@
   const progress = $('progress');
   const head = $('head');
   const rows = $('rows');
+  const columns = $('columns');
   const more = $('more');
   const guidBox = $('guids');
   const copyStatus = $('copy-status');
@@ -41,7 +42,7 @@
   let workerReady = null;
   let busy = false;
   let job = 0;
-  let file = null;      // {name, bytes} of the file opened; null: the text box is the input
+  let file = null;      // the File opened; null: the text box is the input
   let guids = null;     // the GUIDs Blob of the last conversion
   let results = new Map();  // format -> Blob, for the last conversion
   let captions = [];
@@ -86,9 +87,11 @@
     setState('failed');
   }
 
-  function inputBytes() {
-    if (file) return file.bytes.slice(0);
-    return new TextEncoder().encode(box.value).buffer;
+  // The worker reads a file itself: the page never holds its bytes.
+  function input() {
+    if (file) return {source: file, size: file.size, transfer: []};
+    const bytes = new TextEncoder().encode(box.value).buffer;
+    return {source: bytes, size: bytes.byteLength, transfer: [bytes]};
   }
 
   function convert() {
@@ -98,11 +101,11 @@
     results = new Map();
     for (const button of downloads) button.disabled = true;
     copyGuids.disabled = true;
-    const bytes = inputBytes();
+    const {source, size, transfer} = input();
     busyWhat = 'Converting';
-    showProgress(busyWhat, 0, bytes.byteLength);
+    showProgress(busyWhat, 0, size);
     setState('busy');
-    post({type: 'convert', job, bytes, viewRows: kViewRows}, [bytes]);
+    post({type: 'convert', job, source, viewRows: kViewRows}, transfer);
   }
 
   function showProgress(what, done, total) {
@@ -115,6 +118,11 @@
 
   function onWorkerMessage(event) {
     const message = event.data;
+    if (message.type === 'ready') {
+      // The page is ready once its first worker is: until then a conversion waits.
+      if (document.documentElement.dataset.state === 'loading') setState('idle');
+      return;
+    }
     if (message.job !== job) return;
     if (message.type === 'progress') {
       showProgress(busyWhat, message.done, message.total);
@@ -155,43 +163,67 @@
     return element;
   }
 
-  // The view holds a record a line: the input as a terminal would show it, a mark
-  // ('+' converted, '!' rejected, '-' blank or a comment), then every form or the reason.
+  // One row of the table from the view's record of a line: the input as a terminal would
+  // show it, a mark ('+' converted, '!' rejected, '-' blank or a comment), then every
+  // form or the reason.
+  function row(record, index) {
+    const fields = record.split('\t');
+    const tr = document.createElement('tr');
+    const number = cell('th', count.format(index + 1));
+    number.scope = 'row';
+    tr.append(number, cell('td', fields[0], 'input'));
+    if (fields[1] === '+') {
+      for (const value of fields.slice(2)) tr.append(cell('td', value, value ? 'value' : ''));
+    } else if (fields[1] === '!') {
+      tr.className = 'rejected';
+      // Wrapped beside the input, not stretched across every column.
+      const reason = cell('td', '', 'reason');
+      const text = document.createElement('span');
+      text.textContent = 'Rejected: ' + fields[2];
+      reason.append(text);
+      reason.colSpan = captions.length;
+      tr.append(reason);
+    } else {
+      tr.className = 'blank';
+      const empty = cell('td', '', '');
+      empty.colSpan = captions.length;
+      tr.append(empty);
+    }
+    return tr;
+  }
+
   function showRows(view) {
-    const fragment = document.createDocumentFragment();
     const records = view.split('\n');
     records.pop();
-    records.forEach((record, index) => {
-      const fields = record.split('\t');
-      const tr = document.createElement('tr');
-      const number = cell('th', count.format(index + 1));
-      number.scope = 'row';
-      tr.append(number, cell('td', fields[0], 'input'));
-      if (fields[1] === '+') {
-        for (const value of fields.slice(2)) tr.append(cell('td', value, value ? 'value' : ''));
-      } else if (fields[1] === '!') {
-        tr.className = 'rejected';
-        // Wrapped beside the input, not stretched across every column.
-        const reason = cell('td', '', 'reason');
-        const text = document.createElement('span');
-        text.textContent = 'Rejected: ' + fields[2];
-        reason.append(text);
-        reason.colSpan = captions.length;
-        tr.append(reason);
-      } else {
-        tr.className = 'blank';
-        const empty = cell('td', '', '');
-        empty.colSpan = captions.length;
-        tr.append(empty);
-      }
-      fragment.append(tr);
-    });
+    fixColumns(records);
+    const fragment = document.createDocumentFragment();
+    records.forEach((record, index) => fragment.append(row(record, index)));
     rows.replaceChildren(fragment);
     const first = rows.querySelector('td.value') || rows.querySelector('td, th');
     if (first) first.tabIndex = 0;
   }
 
-  async function showConverted(message) {
+  // A thousand rows laid out by their contents cost the browser a third of a second; the
+  // values are monospace, so each column's width is known from its longest value and
+  // the table is laid out fixed.
+  function fixColumns(records) {
+    const longest = captions.map((caption) => caption.length + 1);
+    for (const record of records) {
+      const fields = record.split('\t');
+      if (fields[1] !== '+') continue;
+      for (let i = 2; i < fields.length; ++i) longest[i - 2] = Math.max(longest[i - 2], fields[i].length);
+    }
+    const widths = [String(records.length).length + 2 + 'ch', '18rem']
+        .concat(longest.map((length) => 'calc(' + length + 'ch + 1rem)'));
+    const cols = widths.map((width) => {
+      const col = document.createElement('col');
+      col.style.width = width;
+      return col;
+    });
+    columns.replaceChildren(...cols);
+  }
+
+  function showConverted(message) {
     guids = message.guids;
     // What the conversion alone took, for scripts/bench to read.
     document.documentElement.dataset.convertMs = message.elapsed.toFixed(1);
@@ -208,11 +240,7 @@
     } else {
       more.hidden = true;
     }
-    // A GUID line is 33 bytes at most.
-    const head = await guids.slice(0, kViewRows * 33).text();
-    if (message.job !== job) return;
-    guidBox.value = message.lines > kViewRows ?
-        head.split('\n').slice(0, kViewRows).join('\n') + '\n' : head;
+    guidBox.value = message.guidHead;
     progress.hidden = true;
     summary.textContent = summaryText;
     for (const button of downloads) button.disabled = message.lines === 0;
@@ -267,12 +295,10 @@
     copy(td.textContent, 'line ' + line + "'s " + captions[column].replace(/:$/, ''));
   }
 
-  async function openFile(chosen) {
-    sourceNote.textContent = 'Reading ' + chosen.name + '…';
-    const bytes = await chosen.arrayBuffer();
-    file = {name: chosen.name, bytes};
+  function openFile(chosen) {
+    file = chosen;
     box.value = '';
-    sourceNote.textContent = chosen.name + ', ' + count.format(bytes.byteLength) +
+    sourceNote.textContent = chosen.name + ', ' + count.format(chosen.size) +
         ' bytes. Typing in the box converts the box instead.';
     convert();
   }
@@ -354,7 +380,7 @@
     picker.disabled = true;
     setState('failed');
   });
+  setState('loading');
   startWorker();
-  setState('idle');
   if (box.value) convert();
 })();
