@@ -213,7 +213,8 @@
       if (fields[1] !== '+') continue;
       for (let i = 2; i < fields.length; ++i) longest[i - 2] = Math.max(longest[i - 2], fields[i].length);
     }
-    const widths = [String(records.length).length + 2 + 'ch', '18rem']
+    const digits = Math.max('Line'.length, String(records.length).length);
+    const widths = ['calc(' + digits + 'ch + 1rem)', '18rem']
         .concat(longest.map((length) => 'calc(' + length + 'ch + 1rem)'));
     const cols = widths.map((width) => {
       const col = document.createElement('col');
