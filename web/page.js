@@ -4,6 +4,7 @@
 // converts nothing itself: the module writes every byte it shows or saves.
 (() => {
   const kViewRows = 1000;
+  const kRowsAtOnce = 200;
   // How long typing may pause before the box is converted again: one conversion for a
   // burst of input events, not one per key.
   const kInputPause = 120;
@@ -22,6 +23,7 @@
   const head = $('head');
   const rows = $('rows');
   const columns = $('columns');
+  const scroller = $('scroller');
   const more = $('more');
   const guidBox = $('guids');
   const copyStatus = $('copy-status');
@@ -47,6 +49,7 @@
   let results = new Map();  // format -> Blob, for the last conversion
   let captions = [];
   let timer = 0;
+  let records = [];  // the view's records of the lines the table may show
   let busyWhat = 'Converting';
   let summaryText = '';
 
@@ -192,15 +195,24 @@
     return tr;
   }
 
+  // The rows are made as they come into view, a few hundred at a time: a thousand at once
+  // would hold the page for a third of a second.
   function showRows(view) {
-    const records = view.split('\n');
+    records = view.split('\n');
     records.pop();
     fixColumns(records);
-    const fragment = document.createDocumentFragment();
-    records.forEach((record, index) => fragment.append(row(record, index)));
-    rows.replaceChildren(fragment);
+    rows.replaceChildren();
+    showMoreRows();
     const first = rows.querySelector('td.value') || rows.querySelector('td, th');
     if (first) first.tabIndex = 0;
+  }
+
+  function showMoreRows(all) {
+    const shown = rows.rows.length;
+    const end = all ? records.length : Math.min(records.length, shown + kRowsAtOnce);
+    const fragment = document.createDocumentFragment();
+    for (let index = shown; index < end; ++index) fragment.append(row(records[index], index));
+    rows.append(fragment);
   }
 
   // A thousand rows laid out by their contents cost the browser a third of a second; the
@@ -307,6 +319,8 @@
   // Moves the one focusable cell of the grid with the arrow keys, Home and End.
   function moveFocus(from, key, ctrl) {
     const tr = from.parentElement;
+    if (key === 'End' && ctrl) showMoreRows(true);
+    if (key === 'ArrowDown' && !tr.nextElementSibling) showMoreRows(false);
     const rowList = rows.rows;
     let target = null;
     if (key === 'ArrowRight') target = from.nextElementSibling;
@@ -355,6 +369,10 @@
   downloads.forEach((button, format) => button.addEventListener('click', () => download(format)));
   copyGuids.addEventListener('click', async () => {
     if (guids) copy(await guids.text(), 'every GUID');
+  });
+  scroller.addEventListener('scroll', () => {
+    const left = scroller.scrollHeight - scroller.scrollTop - scroller.clientHeight;
+    if (left < scroller.clientHeight && rows.rows.length < records.length) showMoreRows(false);
   });
   rows.addEventListener('click', (event) => {
     const td = event.target.closest('td, th');

@@ -321,7 +321,23 @@ describe('vessmark-id.html', () => {
     fs.writeFileSync(file, text);
     await page.locator('#file').setInputFiles(file);
     await converted(page);
-    assert.equal(await page.locator('#rows tr').count(), 1000);
+    // Rows are made as the table scrolls, up to the thousandth.
+    const rows = page.locator('#rows tr');
+    const first = await rows.count();
+    assert.ok(first < 1000);
+    // And as the keyboard moves down past the last row made.
+    await rows.last().locator('td.value').first().click();
+    await page.keyboard.press('ArrowDown');
+    assert.ok(await rows.count() > first);
+    assert.equal(await page.evaluate(() => document.activeElement.parentElement.rowIndex), first + 1);
+    for (let i = 0; i < 20 && await rows.count() < 1000; ++i) {
+      await page.locator('#scroller').evaluate((element) => {
+        element.scrollTop = element.scrollHeight;
+      });
+      await page.waitForTimeout(50);
+    }
+    assert.equal(await rows.count(), 1000);
+    assert.equal(await rows.last().locator('th').textContent(), '1,000');
     assert.match(await page.locator('#more').textContent(), /first 1,000 of 5,000 lines/);
     const guids = await download(page, 'GUIDs');
     sameBytes(guids.bytes, native(['--field', 'guid'], text), 'GUIDs');
