@@ -8,9 +8,13 @@
 //                                                    source an ArrayBuffer or a File
 //   {type: 'export', job, format}                    JSON Lines (1) or CSV (2) of the
 //                                                    last bytes converted
-// and out: {type: 'ready'} once the module is instantiated, {type: 'progress', job, done, total}, {type: 'converted', ..., elapsed}
-// (the conversion's milliseconds, for scripts/bench),
-// {type: 'exported', job, format, blob}, {type: 'failed', job, message}.
+// and out:
+//   {type: 'ready'}                                  the module instantiated, warmed up
+//   {type: 'progress', job, done, total}             bytes converted so far
+//   {type: 'converted', job, ..., guids, elapsed}    elapsed: the conversion's
+//                                                    milliseconds, for scripts/bench
+//   {type: 'exported', job, format, blob}
+//   {type: 'failed', job, message}
 
 const kChunk = 1 << 20;
 let exports = null;
