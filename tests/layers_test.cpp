@@ -30,6 +30,7 @@ constexpr Arrow kArrows[] = {
     {"window", "winui"},
     {"window", "activeuser"},
     {"window", "identity/identity.h"},
+    {"web", "convert"},
     {"idtool", "convert"},
     {"idtool", "identity/identity.h"},
     {"idtool", "activeuser"},
@@ -156,6 +157,10 @@ TEST(Layers, TheTableAllowsWhatItShouldAndNoMore) {
         {"activeuser", "base/handles.h", true},
         {"idtool", "identity/identity.h", true},
         {"idtool", "convert/line_converter.h", true},
+        {"web", "convert/line_converter.h", true},
+        {"web", "identity/identity.h", true},  // through convert/
+        {"web", "idtool/cli.h", false},
+        {"web", "activeuser/activeuser.h", false},
         {"convert", "identity/identity.h", true},
         {"convert", "identity/md5.h", false},
         {"convert", "idtool/cli.h", false},
