@@ -40,7 +40,7 @@ TEST(GuidSearch, StepsRunBackwardsMeetTheForwardSteps) {
     std::mt19937 random(7);
     std::vector<AccountNumber> accounts = {0,          1,           0xFFFF,     0x10000,
                                            0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu};
-    for (int i = 0; i < 200; ++i) accounts.push_back(random());
+    for (int i = 0; i < 200; ++i) accounts.push_back(static_cast<AccountNumber>(random()));
     for (AccountNumber account : accounts) {
         const GuidBytes guid = GuidOf(account);
         std::uint8_t digest[16];
@@ -161,7 +161,8 @@ TEST(GuidSearch, WholePassFindsRandomAccounts) {
     const unsigned seed = std::random_device{}();
     std::printf("seed %u\n", seed);
     std::mt19937 random(seed);
-    const std::vector<AccountNumber> accounts = {random(), random(), random()};
+    std::vector<AccountNumber> accounts;
+    for (int i = 0; i < 3; ++i) accounts.push_back(static_cast<AccountNumber>(random()));
     std::vector<GuidBytes> targets;
     for (AccountNumber a : accounts) targets.push_back(GuidOf(a));
     targets.push_back(*ParseGuidHex("00000000000000000000000000000000"));
