@@ -99,6 +99,7 @@ class Targets {
   public:
     explicit Targets(std::span<const GuidBytes> digests)
         : digests_(digests), found_(new std::atomic<std::uint64_t>[digests.size()]()) {
+        StepKeys(filter_.step_keys);
         entries_.reserve(digests.size());
         for (std::size_t i = 0; i < digests.size(); ++i) {
             std::uint8_t digest[16];
@@ -339,7 +340,8 @@ GuidSearchResult FindGuids(std::span<const GuidBytes> targets, const GuidSearchO
 double GuidSearchRatePerThread(GuidLanes lanes) {
     using namespace guidsearch;
     const ScanFn scan = ScanOf(Supported(lanes) ? lanes : GuidLanes::Scalar);
-    const Filter none;
+    Filter none;
+    StepKeys(none.step_keys);
     const HitSink sink;
     // Long enough for the clock, short enough to go unnoticed: grows until 20 ms.
     std::uint32_t count = 4096;
