@@ -19,30 +19,57 @@ namespace vessmark {
 
 namespace guidsearch {
 
-std::uint32_t ReverseToCompareWord(const std::uint8_t (&digest)[16]) {
-    constexpr std::uint32_t kInit[4] = {0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u};
-    // Steps 55..63: shift, sine, message word (all fixed here but word 1, left in).
-    constexpr int kShift[9] = {21, 6, 10, 15, 21, 6, 10, 15, 21};
-    constexpr std::uint32_t kSine[9] = {0x85845dd1, 0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1,
-                                        0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
-    constexpr std::uint32_t kWord[9] = {0, 0, 0, 0, 0, 0, 0, 0x00800110u /* word 2 */, 0};
-    std::uint32_t s[4];
+namespace {
+
+constexpr std::uint32_t kInit[4] = {0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u};
+// Steps 48..63: shift, sine, and the message word when fixed (word 2 at step 62).
+constexpr int kShift[16] = {6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+constexpr std::uint32_t kSine[16] = {
+    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
+    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
+constexpr std::uint32_t kFixedWord[16] = {0, 0, 80 /* word 14 */,         0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                          0, 0, 0x00800110u /* word 2 */, 0};
+
+// Step n (48..63) changes register r = (4 - n % 4) % 4 of a, b, c, d to
+// B + rotl(A + I(B, C, D) + word + sine, shift), where B, C, D are the next three
+// registers, which it leaves as they were: A comes back from the new value. Returns A
+// plus the step's word, for the word (or the part of it) the caller knows.
+std::uint32_t UndoStep(std::uint32_t (&s)[4], int step) {
+    const int r = (4 - step % 4) % 4;
+    const std::uint32_t b = s[(r + 1) % 4], c = s[(r + 2) % 4], d = s[(r + 3) % 4];
+    return std::rotr(s[r] - b, kShift[step - 48]) - (c ^ (b | ~d)) - kSine[step - 48];
+}
+
+}  // namespace
+
+State55 ReverseToStep55(const std::uint8_t (&digest)[16]) {
+    State55 state;
+    std::uint32_t(&s)[4] = state.r;
     for (int i = 0; i < 4; ++i) {
         s[i] = (std::uint32_t{digest[4 * i]} | std::uint32_t{digest[4 * i + 1]} << 8 |
                 std::uint32_t{digest[4 * i + 2]} << 16 | std::uint32_t{digest[4 * i + 3]} << 24) -
                kInit[i];
     }
-    // Step n changes register (4 - n % 4) % 4 of a, b, c, d to
-    // B + rotl(A + I(B, C, D) + word + sine, shift), B, C, D the next three registers;
-    // they are unchanged, so A comes back from the new value.
-    for (int step = 63; step >= 55; --step) {
+    for (int step = 63; step >= 56; --step) {
         const int r = (4 - step % 4) % 4;
-        const std::uint32_t b = s[(r + 1) % 4], c = s[(r + 2) % 4], d = s[(r + 3) % 4];
-        const std::uint32_t i = c ^ (b | ~d);
-        s[r] = std::rotr(s[r] - b, kShift[step - 55]) - i - kWord[step - 55] - kSine[step - 55];
+        s[r] = UndoStep(s, step) - kFixedWord[step - 48];
     }
-    // After step 55's inverse, register b holds b after step 51 plus message word 1.
-    return s[1];
+    return state;
+}
+
+std::uint32_t ReverseToWord51(const State55& state) {
+    std::uint32_t s[4] = {state.r[0], state.r[1], state.r[2], state.r[3]};
+    return UndoStep(s, 55);
+}
+
+std::uint32_t ReverseToWord44(const State55& state, std::uint32_t upper_half) {
+    std::uint32_t s[4] = {state.r[0], state.r[1], state.r[2], state.r[3]};
+    s[1] = UndoStep(s, 55) - (0x00010000u | upper_half);  // word 1
+    for (int step = 54; step >= 49; --step) {
+        const int r = (4 - step % 4) % 4;
+        s[r] = UndoStep(s, step) - kFixedWord[step - 48];
+    }
+    return UndoStep(s, 48);
 }
 
 namespace {
@@ -93,19 +120,30 @@ struct Entry {
     std::uint32_t target;
 };
 
-// The targets as the lanes and the hit check need them. Bytes per target: entries 8,
-// directory at most 8, bitmap at most 8, found 8, the result 8.
+// The targets as the lanes and the hit check need them. Up to Filter::kMaxDirect
+// targets: their states after step 55, from which each upper half's words come. More:
+// bytes per target, entries 8, directory at most 8, bitmap at most 8, found 8.
 class Targets {
   public:
     explicit Targets(std::span<const GuidBytes> digests)
         : digests_(digests), found_(new std::atomic<std::uint64_t>[digests.size()]()) {
         StepKeys(filter_.step_keys);
-        entries_.reserve(digests.size());
+        const bool few = digests.size() <= Filter::kMaxDirect;
+        if (!few) entries_.reserve(digests.size());
         for (std::size_t i = 0; i < digests.size(); ++i) {
             std::uint8_t digest[16];
             std::copy(digests[i].begin(), digests[i].end(), digest);
-            entries_.push_back(
-                {guidsearch::ReverseToCompareWord(digest), static_cast<std::uint32_t>(i)});
+            const State55 state = ReverseToStep55(digest);
+            if (few) {
+                states_.push_back(state);
+            } else {
+                entries_.push_back({ReverseToWord51(state), static_cast<std::uint32_t>(i)});
+            }
+        }
+        if (few) {
+            filter_.word44 = true;
+            filter_.direct_count = static_cast<std::uint32_t>(states_.size());
+            return;
         }
         std::sort(entries_.begin(), entries_.end(),
                   [](const Entry& x, const Entry& y) { return x.word < y.word; });
@@ -114,24 +152,31 @@ class Targets {
         directory_.assign((std::size_t{1} << directory_bits_) + 1, 0);
         for (const Entry& e : entries_) ++directory_[Slot(e.word) + 1];
         for (std::size_t i = 1; i < directory_.size(); ++i) directory_[i] += directory_[i - 1];
-
-        if (entries_.size() <= Filter::kMaxDirect) {
-            for (const Entry& e : entries_) filter_.direct[filter_.direct_count++] = e.word;
-        } else {
-            // About 64 bits per target: a random word passes one time in 64.
-            const unsigned bits = std::clamp<unsigned>(
-                static_cast<unsigned>(std::bit_width(entries_.size() * 64 - 1)), 10, 32);
-            bitmap_.assign(std::size_t{1} << (bits - 5), 0);
-            filter_.bitmap_shift = 32 - bits;
-            for (const Entry& e : entries_) {
-                const std::uint32_t bit = e.word >> filter_.bitmap_shift;
-                bitmap_[bit >> 5] |= std::uint32_t{1} << (bit & 31);
-            }
-            filter_.bitmap = bitmap_.data();
+        // 256 bits per target, a random word passing one time in 256, as long as the
+        // bitmap stays within 128 KiB, in the core's own cache; past that, 16 bits per
+        // target: a bitmap out of cache costs more in misses than it saves in checks.
+        // (Measured with 1,000 targets: 2^16 bits 265, 2^18 314, 2^20 320 million
+        // accounts/s; a million: 2^22 42, 2^24 58, 2^26 44.)
+        const auto bits_for = [&](std::size_t per_target) {
+            return static_cast<unsigned>(std::bit_width(entries_.size() * per_target - 1));
+        };
+        const unsigned bits = std::clamp(bits_for(256), 10u, std::max(20u, bits_for(16)));
+        bitmap_.assign(std::size_t{1} << (bits - 5), 0);
+        filter_.bitmap_shift = 32 - bits;
+        for (const Entry& e : entries_) {
+            const std::uint32_t bit = e.word >> filter_.bitmap_shift;
+            bitmap_[bit >> 5] |= std::uint32_t{1} << (bit & 31);
         }
+        filter_.bitmap = bitmap_.data();
     }
 
     const Filter& filter() const { return filter_; }
+    // Few targets: their words for this upper half into filter, a thread's own copy.
+    void ForUpperHalf(std::uint32_t upper_half, Filter& filter) const {
+        for (std::size_t i = 0; i < states_.size(); ++i) {
+            filter.direct[i] = ReverseToWord44(states_[i], upper_half);
+        }
+    }
     std::size_t size() const { return digests_.size(); }
     std::size_t found() const { return found_count_.load(std::memory_order_relaxed); }
     std::optional<AccountNumber> AccountOf(std::size_t target) const {
@@ -143,18 +188,27 @@ class Targets {
     // An account whose compare word passed the filter: the targets with that word
     // whose GUID the account really has are found.
     void Check(AccountNumber account, std::uint32_t word) {
-        const std::uint32_t slot = Slot(word);
-        std::string guid;
-        for (std::uint32_t i = directory_[slot]; i < directory_[slot + 1]; ++i) {
-            if (entries_[i].word != word) continue;
-            if (guid.empty()) AppendGuid(guid, SteamId64Of(account));
-            const std::optional<GuidBytes> bytes = ParseGuidHex(guid);
-            const std::uint32_t target = entries_[i].target;
-            if (!bytes || *bytes != digests_[target]) continue;
+        std::optional<GuidBytes> guid;
+        auto check = [&](std::uint32_t target) {
+            if (!guid) {
+                std::string text;
+                AppendGuid(text, SteamId64Of(account));
+                guid = ParseGuidHex(text);
+            }
+            if (*guid != digests_[target]) return;
             std::uint64_t expected = 0;
             if (found_[target].compare_exchange_strong(expected, std::uint64_t{account} + 1)) {
                 found_count_.fetch_add(1, std::memory_order_relaxed);
             }
+        };
+        if (!states_.empty()) {
+            // Few: word 44 matched one of them, almost surely the target's own.
+            for (std::uint32_t i = 0; i < states_.size(); ++i) check(i);
+            return;
+        }
+        const std::uint32_t slot = Slot(word);
+        for (std::uint32_t i = directory_[slot]; i < directory_[slot + 1]; ++i) {
+            if (entries_[i].word == word) check(entries_[i].target);
         }
     }
 
@@ -166,7 +220,8 @@ class Targets {
     std::span<const GuidBytes> digests_;
     std::unique_ptr<std::atomic<std::uint64_t>[]> found_;  // account + 1; 0 not found
     std::atomic<std::size_t> found_count_{0};
-    std::vector<Entry> entries_;  // by word
+    std::vector<State55> states_;  // few targets
+    std::vector<Entry> entries_;   // many, by word
     unsigned directory_bits_ = 0;
     std::vector<std::uint32_t> directory_;  // entries of slot s: [s], [s + 1]
     std::vector<std::uint32_t> bitmap_;
@@ -276,6 +331,7 @@ GuidSearchResult FindGuids(std::span<const GuidBytes> targets, const GuidSearchO
     unsigned running = 0;
 
     auto work = [&] {
+        Filter filter = set.filter();
         for (;;) {
             if (stop.load(std::memory_order_relaxed) ||
                 (options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed))) {
@@ -290,8 +346,9 @@ GuidSearchResult FindGuids(std::span<const GuidBytes> targets, const GuidSearchO
             // One upper half at a time: word 1 is fixed within it.
             for (std::uint64_t at = begin; at < end;) {
                 const std::uint64_t half_end = std::min(end, (at | 0xFFFFu) + 1);
+                if (filter.word44) set.ForUpperHalf(static_cast<std::uint32_t>(at >> 16), filter);
                 scan(static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(half_end - at),
-                     set.filter(), sink);
+                     filter, sink);
                 at = half_end;
             }
             done.fetch_add(end - begin, std::memory_order_relaxed);

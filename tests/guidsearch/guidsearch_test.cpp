@@ -34,8 +34,9 @@ TEST(GuidSearch, ParsesGuidHexOfEitherCase) {
     }
 }
 
-// The word a target is filtered on comes from its digest run backwards through steps
-// 63..55; it must equal what the forward steps 0..51 give for the account.
+// The words a target is filtered on come from its digest run backwards, through steps
+// 63..55 for many targets and on to step 48 for few, given the upper half: they must
+// equal what the forward steps give for the account.
 TEST(GuidSearch, StepsRunBackwardsMeetTheForwardSteps) {
     std::mt19937 random(7);
     std::vector<AccountNumber> accounts = {0,          1,           0xFFFF,     0x10000,
@@ -45,12 +46,17 @@ TEST(GuidSearch, StepsRunBackwardsMeetTheForwardSteps) {
         const GuidBytes guid = GuidOf(account);
         std::uint8_t digest[16];
         std::copy(guid.begin(), guid.end(), digest);
-        EXPECT_EQ(guidsearch::ReverseToCompareWord(digest), guidsearch::ForwardCompareWord(account))
+        const guidsearch::State55 state = guidsearch::ReverseToStep55(digest);
+        EXPECT_EQ(guidsearch::ReverseToWord51(state), guidsearch::ForwardWord51(account))
             << account;
-        // Another account's digest gives another word (almost always; these do).
-        EXPECT_NE(guidsearch::ReverseToCompareWord(digest),
-                  guidsearch::ForwardCompareWord(account ^ 0x00010001u))
+        EXPECT_EQ(guidsearch::ReverseToWord44(state, account >> 16),
+                  guidsearch::ForwardWord44(account))
             << account;
+        // Another account's digest gives other words (almost always; these do).
+        const AccountNumber other = account ^ 0x00010001u;
+        EXPECT_NE(guidsearch::ReverseToWord51(state), guidsearch::ForwardWord51(other));
+        EXPECT_NE(guidsearch::ReverseToWord44(state, other >> 16),
+                  guidsearch::ForwardWord44(other));
     }
 }
 
