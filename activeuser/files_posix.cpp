@@ -4,29 +4,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <utility>
 
 #include "activeuser/files.h"
 #include "activeuser/keyvalues.h"
+#include "base/unique_fd.h"
 
 namespace vessmark {
 namespace {
-
-// Owns a file descriptor and closes it once.
-class unique_fd {
-  public:
-    explicit unique_fd(int fd) : fd_(fd) {}
-    unique_fd(const unique_fd&) = delete;
-    unique_fd& operator=(const unique_fd&) = delete;
-    ~unique_fd() {
-        if (fd_ >= 0) close(fd_);
-    }
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-
-  private:
-    int fd_ = -1;
-};
 
 [[noreturn]] void FailWithErrno(const std::string& path, std::string_view what) {
     const int error = errno;

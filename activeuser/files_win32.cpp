@@ -33,11 +33,10 @@ std::string ReadSteamFile(const std::string& path) {
     if (IsDirectory(path)) ThrowSteamFileError(path, 0, "not a regular file");
     // Read access only, and every kind of sharing: Steam may write, replace or delete
     // the file while it is open here, and is never refused for it.
-    const HANDLE opened = CreateFileW(ToWide(path).c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (opened == INVALID_HANDLE_VALUE) FailWithError(path, "cannot be opened", GetLastError());
-    const unique_handle file(opened);
+    const unique_hfile file(CreateFileW(ToWide(path).c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) FailWithError(path, "cannot be opened", GetLastError());
     if (GetFileType(file.get()) != FILE_TYPE_DISK)
         ThrowSteamFileError(path, 0, "not a regular file");
 

@@ -2,26 +2,20 @@
 
 #include <algorithm>
 
+#include "base/ascii.h"
+
 namespace vessmark {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
 // An unquoted token runs until one of these; "//" inside it is part of it, as Steam
 // writes no comments after values.
 bool EndsUnquoted(char c) {
-    return IsSpace(c) || c == '"' || c == '{' || c == '}' || c == '[';
+    return IsAsciiSpace(c) || c == '"' || c == '{' || c == '}' || c == '[';
 }
 
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool LessIgnoringCase(std::string_view a, std::string_view b) {
+bool LessNoCase(std::string_view a, std::string_view b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return static_cast<unsigned char>(LowerAscii(x)) <
                static_cast<unsigned char>(LowerAscii(y));
@@ -35,12 +29,6 @@ void ThrowSteamFileError(std::string_view file, std::uint32_t line, std::string_
     if (line != 0) message.append(":").append(std::to_string(line));
     message.append(": ").append(what);
     throw ESteamFileError(message);
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return LowerAscii(x) == LowerAscii(y);
-           });
 }
 
 class KeyValuesParser {
@@ -127,7 +115,7 @@ KeyValuesParser::Token KeyValuesParser::Next() {
         if (c == '\n') {
             ++line_;
             ++at_;
-        } else if (IsSpace(c)) {
+        } else if (IsAsciiSpace(c)) {
             ++at_;
         } else if (c == '/' && text_.substr(at_, 2) == "//") {
             at_ = std::min(text_.find('\n', at_), text_.size());
@@ -199,7 +187,7 @@ void KeyValuesParser::ReadUnquoted() {
 KeyValues::Index KeyValues::Find(Index block, std::string_view key) const {
     Index found = kNotFound;
     for (Index i = block + 1; i < entries_[block].end; i = entries_[i].end) {
-        if (EqualsIgnoringCase(Key(i), key)) found = i;
+        if (EqualsNoCase(Key(i), key)) found = i;
     }
     return found;
 }
@@ -210,10 +198,10 @@ std::vector<KeyValues::Index> KeyValues::Children(Index block) const {
     // Grouped by key, each group in file order, so the last of each group is kept; a
     // sort rather than a search per key, as a block may hold millions of entries.
     std::stable_sort(all.begin(), all.end(),
-                     [this](Index a, Index b) { return LessIgnoringCase(Key(a), Key(b)); });
+                     [this](Index a, Index b) { return LessNoCase(Key(a), Key(b)); });
     std::vector<Index> kept;
     for (std::size_t i = 0; i < all.size(); ++i) {
-        if (i + 1 == all.size() || !EqualsIgnoringCase(Key(all[i]), Key(all[i + 1]))) {
+        if (i + 1 == all.size() || !EqualsNoCase(Key(all[i]), Key(all[i + 1]))) {
             kept.push_back(all[i]);
         }
     }

@@ -80,7 +80,4 @@ class KeyValues {
 // string, condition or block, a stray brace, or a key with no value or block.
 KeyValues ParseKeyValues(std::string_view text, std::string_view file);
 
-// ASCII letters compared without regard to case; every other byte exactly.
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);
-
 }  // namespace vessmark

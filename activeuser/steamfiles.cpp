@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "activeuser/files.h"
+#include "base/decimal.h"
 
 namespace vessmark {
 namespace {
@@ -11,16 +12,12 @@ namespace {
 // The last second of the year 9999: later times would need more than four year digits.
 constexpr std::uint64_t kLatestTimestamp = 253402300799;
 
-// Plain decimal digits, no sign or leading zero, at most max.
+// Steam writes its numbers plainly, so a sign or a leading zero means the text is not
+// one of them.
 std::optional<std::uint64_t> Decimal(std::string_view text, std::uint64_t max) {
-    if (text.empty() || (text.size() > 1 && text[0] == '0')) return std::nullopt;
-    std::uint64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const auto digit = static_cast<std::uint64_t>(c - '0');
-        if (value > (max - digit) / 10) return std::nullopt;
-        value = value * 10 + digit;
-    }
+    if (text.size() > 1 && text.front() == '0') return std::nullopt;
+    const std::optional<std::uint64_t> value = ParseDecimal<std::uint64_t>(text);
+    if (!value || *value > max) return std::nullopt;
     return value;
 }
 
@@ -104,7 +101,8 @@ AccountNumber ActiveUserFromRegistryVdf(const KeyValues& registry, std::string_v
         if (registry.IsBlock(at) == last) {
             std::string problem = "'";
             problem.append(name).append("' is a ");
-            problem.append(last ? "block where a value" : "value where a block").append(" should be");
+            problem.append(last ? "block where a value" : "value where a block")
+                .append(" should be");
             ThrowSteamFileError(file, registry.Line(at), problem);
         }
     }

@@ -5,43 +5,15 @@
 
 #include <windows.h>
 
-#include <utility>
+#include "base/unique_any.h"
 
 namespace vessmark {
 
-template <class Handle, auto Free>
-class unique_any {
-  public:
-    unique_any() = default;
-    explicit unique_any(Handle handle) : handle_(handle) {}
-    unique_any(unique_any&& other) noexcept : handle_(other.release()) {}
-    unique_any& operator=(unique_any&& other) noexcept {
-        reset(other.release());
-        return *this;
-    }
-    unique_any(const unique_any&) = delete;
-    unique_any& operator=(const unique_any&) = delete;
-    ~unique_any() { reset(); }
-
-    Handle get() const { return handle_; }
-    Handle release() { return std::exchange(handle_, nullptr); }
-    void reset(Handle handle = nullptr) {
-        if (handle_) Free(handle_);
-        handle_ = handle;
-    }
-    // For a call that hands a new handle back through a pointer: frees the one held,
-    // then lends the empty slot.
-    Handle* put() {
-        reset();
-        return &handle_;
-    }
-    explicit operator bool() const { return handle_ != nullptr; }
-
-  private:
-    Handle handle_ = nullptr;
-};
-
-using unique_handle = unique_any<HANDLE, ::CloseHandle>;  // processes, threads, files
+// CloseHandle's two owners differ in what "none" is: CreateFile, CreateToolhelp32Snapshot
+// and their kin fail with INVALID_HANDLE_VALUE, the rest (processes, threads) with null.
+using unique_handle = unique_any<HANDLE, ::CloseHandle>;
+using unique_hfile = unique_any<HANDLE, ::CloseHandle, -1>;
+using unique_hfind = unique_any<HANDLE, ::FindClose, -1>;
 using unique_hkey = unique_any<HKEY, ::RegCloseKey>;
 using unique_hdc = unique_any<HDC, ::DeleteDC>;  // memory DCs; a window's is unique_hdc_window
 using unique_hglobal = unique_any<HGLOBAL, ::GlobalFree>;

@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "idtool/cli.h"
-#include "idtool/steamid.h"
+#include "memory_io.h"
+#include "convert/fields.h"
+#include "convert/read_id.h"
 
 namespace {
 
@@ -141,7 +143,7 @@ void CheckRoundTrip(const std::map<std::string, std::string>& object, std::strin
     const vessmark::ParsedId id = vessmark::ParseSteamId(id64_text->second);
     if (!id.ok()) Fail("the id64 written does not read back", line);
     using vessmark::IdField;
-    for (const vessmark::IdFieldName& entry : vessmark::kIdFieldNames) {
+    for (const vessmark::IdFieldInfo& entry : vessmark::kIdFields) {
         const auto value = object.find(std::string(entry.name));
         if ((value != object.end()) != vessmark::HasField(entry.field, id.id)) {
             Fail("a form is missing, or there for a kind without it", line);
@@ -181,27 +183,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<std::string_view> args;
     const bool json = (control & 1) == 0;
-    const auto& field = vessmark::kIdFieldNames[(control >> 1) % vessmark::kIdFieldNames.size()];
+    const auto& field = vessmark::kIdFields[(control >> 1) % vessmark::kIdFields.size()];
     if (!json) args = {"--field", field.name};
     const std::size_t piece = std::size_t{1} << (control >> 5);  // 1 to 128 bytes a read
 
-    std::size_t offset = 0;
-    std::string out;
-    vessmark::IdToolIo io;
-    io.read_input = [&](std::span<char> buffer) {
-        const std::size_t count = std::min({piece, buffer.size(), input.size() - offset});
-        std::memcpy(buffer.data(), input.data() + offset, count);
-        offset += count;
-        return count;
-    };
-    io.write_output = [&](std::string_view text) { out.append(text); };
-    io.write_error = [](std::string_view text) {
-        if (text.find('\x1b') != std::string_view::npos) Fail("a raw ESC in a message", text);
-    };
-    const int code = vessmark::RunIdTool(args, io);
+    vessmark::MemoryIo memory(input, piece);
+    const int code = memory.Run(args);
     if (code != vessmark::kExitConverted && code != vessmark::kExitRejected) {
         Fail("an exit code other than 0 or 1");
     }
+    if (memory.err.find('\x1b') != std::string::npos) Fail("a raw ESC in a message", memory.err);
+    const std::string& out = memory.out;
 
     std::vector<std::string_view> lines;
     for (std::string_view rest = out; !rest.empty();) {

@@ -10,7 +10,8 @@
 #include <string_view>
 
 #include "idtool/community_xml.h"
-#include "idtool/vanity.h"
+#include "convert/read_id.h"
+#include "idtool/profile_names.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cstring>
-#include <limits>
 
+#include "base/decimal.h"
 #include "identity/md5.h"
 
 namespace vessmark {
@@ -125,23 +125,9 @@ std::string GuidFromSteamId64(std::string_view id_text) {
 }
 
 std::int64_t StrToInt64(std::string_view text) {
-    // Accumulate the magnitude unsigned so that INT64_MIN, whose magnitude int64 cannot
-    // hold, parses like every other value.
-    const bool negative = !text.empty() && text.front() == '-';
-    const std::string_view digits = negative ? text.substr(1) : text;
-    if (digits.empty()) ThrowNotAnInteger(text);
-
-    constexpr std::uint64_t kMaxPositive = std::numeric_limits<std::int64_t>::max();
-    const std::uint64_t limit = negative ? kMaxPositive + 1 : kMaxPositive;
-    std::uint64_t magnitude = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') ThrowNotAnInteger(text);
-        const auto digit = static_cast<std::uint64_t>(c - '0');
-        if (magnitude > (limit - digit) / 10) ThrowNotAnInteger(text);
-        magnitude = magnitude * 10 + digit;
-    }
-    // Two's-complement negation in unsigned arithmetic is well defined for every magnitude.
-    return static_cast<std::int64_t>(negative ? ~magnitude + 1 : magnitude);
+    const std::optional<std::int64_t> value = ParseDecimal<std::int64_t>(text);
+    if (!value) ThrowNotAnInteger(text);
+    return *value;
 }
 
 std::string Md5HexLower(std::string_view text) {

@@ -12,7 +12,7 @@
 
 #include "base/exception.h"
 // Ids of every kind, taken apart: part of what this header offers.
-#include "identity/steam_id.h"
+#include "identity/steam_id_parts.h"
 
 namespace vessmark {
 

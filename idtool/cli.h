@@ -2,57 +2,12 @@
 // The whole behaviour of vessmark-id over abstract streams: main only wires them to
 // the process, so tests and the benchmark drive the same code without a process.
 
-#include <cstddef>
-#include <functional>
-#include <optional>
 #include <span>
-#include <stdexcept>
 #include <string_view>
 
-#include "activeuser/activeuser.h"
-#include "activeuser/steamfiles.h"
-#include "idtool/http.h"
+#include "idtool/io.h"
 
 namespace vessmark {
-
-inline constexpr std::string_view kIdToolName = "vessmark-id";
-
-inline constexpr int kExitConverted = 0;
-inline constexpr int kExitRejected = 1;
-inline constexpr int kExitUsage = 2;
-inline constexpr int kExitStreamFailed = 3;
-
-// Reading standard input or writing standard output failed; what() says which and why
-// ("cannot write the output: No space left on device").
-class StreamError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
-// Lines are written with "\n"; the process's writer turns it into the platform's line end.
-struct IdToolIo {
-    // Fills the span with the next input bytes as soon as some are available;
-    // returns 0 at the end of the input. Throws StreamError when it cannot read.
-    std::function<std::size_t(std::span<char>)> read_input;
-    // Writes all of the text or throws StreamError.
-    std::function<void(std::string_view)> write_output;
-    // Messages; a failure to write them is ignored, as there is nowhere left to say so.
-    std::function<void(std::string_view)> write_error;
-    // The signed-in account: Windows' registry value, or what Steam's registry.vdf says
-    // elsewhere. May throw ESteamFileError, whose message names the file.
-    std::function<ActiveUserValue()> read_active_user;
-    // The accounts that have signed in on this computer, from Steam's folder: steam_dir
-    // when it is not empty (--steam-dir), else where this platform's Steam keeps it.
-    // May throw ESteamFileError.
-    std::function<LocalAccounts(std::string_view steam_dir)> read_local_accounts;
-    // Someone types the input: they are told once how to end it.
-    bool input_is_terminal = false;
-    // The network, for --resolve only; without --resolve it is never called.
-    HttpGet http_get;
-    // VESSMARK_COMMUNITY_URL's value, when set: a loopback test server to ask in place of
-    // steamcommunity.com.
-    std::optional<std::string> community_url;
-};
 
 // args excludes the program name. Returns the exit code.
 int RunIdTool(std::span<const std::string_view> args, const IdToolIo& io);

@@ -1,6 +1,11 @@
 #include "idtool/community_xml.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
+
+#include "base/ascii.h"
+#include "base/decimal.h"
 
 namespace vessmark {
 
@@ -48,21 +53,15 @@ constexpr std::uint64_t kIndividualHigh = 0x01100001;
 constexpr bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
-constexpr bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-constexpr bool IsHexDigit(char c) {
-    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
 constexpr std::uint32_t DigitValue(char c) {
-    if (IsDigit(c)) return static_cast<std::uint32_t>(c - '0');
+    if (IsAsciiDigit(c)) return static_cast<std::uint32_t>(c - '0');
     return static_cast<std::uint32_t>((c | 0x20) - 'a' + 10);
 }
 constexpr bool IsNameStart(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+    return IsAsciiLetter(c) || c == '_' || c == ':';
 }
 constexpr bool IsNameChar(char c) {
-    return IsNameStart(c) || IsDigit(c) || c == '-' || c == '.';
+    return IsNameStart(c) || IsAsciiDigit(c) || c == '-' || c == '.';
 }
 // XML forbids every C0 control character but these three, wherever it stands.
 constexpr bool IsControl(char c) {
@@ -193,7 +192,8 @@ class Reader {
         const std::size_t max_digits = hex ? 6 : 7;
         std::uint32_t value = 0;
         std::size_t digits = 0;
-        while (pos_ < text_.size() && (hex ? IsHexDigit(text_[pos_]) : IsDigit(text_[pos_]))) {
+        while (pos_ < text_.size() &&
+               (hex ? IsAsciiHexDigit(text_[pos_]) : IsAsciiDigit(text_[pos_]))) {
             if (++digits > max_digits) return kReference;
             value = value * (hex ? 16 : 10) + DigitValue(text_[pos_++]);
         }
@@ -334,13 +334,10 @@ CommunityAnswer ReadSteamId64(std::string_view text) {
     while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
     // Twenty digits hold every 64-bit number; the ids wanted have seventeen.
     if (text.empty() || text.size() > 20) return Unexpected(kIdNotNumber);
-    std::uint64_t value = 0;
-    for (const char c : text) {
-        if (!IsDigit(c)) return Unexpected(kIdNotNumber);
-        const auto digit = static_cast<std::uint64_t>(c - '0');
-        if (value > (UINT64_MAX - digit) / 10) return Unexpected(kIdNotIndividual);
-        value = value * 10 + digit;
-    }
+    if (!std::all_of(text.begin(), text.end(), IsAsciiDigit)) return Unexpected(kIdNotNumber);
+    const std::optional<std::uint64_t> id = ParseDecimal<std::uint64_t>(text);
+    if (!id) return Unexpected(kIdNotIndividual);
+    const std::uint64_t value = *id;
     if ((value >> 32) != kIndividualHigh || (value & 0xFFFFFFFFu) == 0) {
         return Unexpected(kIdNotIndividual);
     }

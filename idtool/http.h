@@ -31,7 +31,7 @@ struct HttpResponse {
     int status = 0;
     std::string location;  // the Location header as sent (libcurl: made absolute)
     std::string body;
-    std::string reason;  // the system's words for cannot_connect and failed
+    std::string reason;  // the system's words for CannotConnect and Failed
 };
 
 using HttpGet = std::function<HttpResponse(const HttpRequest&)>;

@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/decimal.h"
 #include "base/dll_search.h"
 #include "base/handles.h"
 #include "idtool/http.h"
@@ -143,16 +144,12 @@ std::optional<UrlParts> SplitUrl(std::string_view url) {
         if (colon != std::string_view::npos) port = authority.substr(colon + 1);
     }
     if (parts.host.empty()) return std::nullopt;
-    unsigned number = parts.https ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT;
+    parts.port = parts.https ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT;
     if (!port.empty()) {
-        number = 0;
-        for (const char c : port) {
-            if (c < '0' || c > '9' || number > 65535) return std::nullopt;
-            number = number * 10 + static_cast<unsigned>(c - '0');
-        }
-        if (number == 0 || number > 65535) return std::nullopt;
+        const auto number = ParseDecimal<INTERNET_PORT>(port);
+        if (!number || *number == 0) return std::nullopt;
+        parts.port = *number;
     }
-    parts.port = static_cast<INTERNET_PORT>(number);
     return parts;
 }
 

@@ -17,6 +17,7 @@
 
 #include "activeuser/steamfiles.h"
 #include "idtool/cli.h"
+#include "idtool/profile_names.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -68,7 +69,8 @@ std::size_t ReadStandardInput(std::span<char> buffer) {
     for (;;) {
         const auto count = ReadFd(0, buffer.data(), buffer.size());
         if (count >= 0) return static_cast<std::size_t>(count);
-        if (errno != EINTR) throw vessmark::StreamError(Cause("cannot read standard input", errno));
+        if (errno != EINTR)
+            throw vessmark::EStreamError(Cause("cannot read standard input", errno));
     }
 }
 
@@ -135,14 +137,13 @@ int Run(const std::vector<std::string_view>& args) {
     io.read_input = ReadStandardInput;
     io.write_output = [](std::string_view text) {
         if (!WriteAll(1, text))
-            throw vessmark::StreamError(Cause("cannot write the output", errno));
+            throw vessmark::EStreamError(Cause("cannot write the output", errno));
     };
     io.write_error = [](std::string_view text) { WriteAll(2, text); };
     io.input_is_terminal = IsTerminal(0);
     io.http_get = vessmark::PlatformHttpGet;
-    if (const char* url = std::getenv("VESSMARK_COMMUNITY_URL"); url && *url) {
-        io.community_url = url;
-    }
+    const std::string variable(vessmark::kCommunityUrlVariable);
+    if (const char* url = std::getenv(variable.c_str()); url && *url) io.community_url = url;
 #ifdef _WIN32
     io.read_active_user = [] { return vessmark::LookUpActiveUser(); };
     io.read_local_accounts = [](std::string_view steam_dir) {

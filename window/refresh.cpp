@@ -13,17 +13,17 @@ void UpdateIdentifiers(TIdentityView& view,
     // No one signed in: the first three fields say so. The X:Y field, the link and
     // CurrentSteamId64 keep the last account on purpose, so the link still opens it.
     if (account == 0) {
-        view.SetFieldText(IdentityField::UIDx32, kSteamNotRunning);
-        view.SetFieldText(IdentityField::UIDx64, kSteamNotRunning);
-        view.SetFieldText(IdentityField::GUID, kSteamNotRunning);
+        view.SetFieldText(IdentityField::Uidx32, kSteamNotRunning);
+        view.SetFieldText(IdentityField::Uidx64, kSteamNotRunning);
+        view.SetFieldText(IdentityField::Guid, kSteamNotRunning);
         return;
     }
 
-    view.SetFieldText(IdentityField::UIDx32, AccountNumberText(account));
+    view.SetFieldText(IdentityField::Uidx32, AccountNumberText(account));
     CurrentSteamId64 = SteamId64Of(account);
-    view.SetFieldText(IdentityField::UIDx64, Int64ToText(CurrentSteamId64));
-    view.SetFieldText(IdentityField::GUID, GuidFromSteamId64(Int64ToText(CurrentSteamId64)));
-    view.SetFieldText(IdentityField::Steam_ID, SteamIdText(CurrentSteamId64));
+    view.SetFieldText(IdentityField::Uidx64, Int64ToText(CurrentSteamId64));
+    view.SetFieldText(IdentityField::Guid, GuidFromSteamId64(Int64ToText(CurrentSteamId64)));
+    view.SetFieldText(IdentityField::SteamId, SteamIdText(CurrentSteamId64));
     const std::string address = ProfileAddress(CurrentSteamId64);
     view.SetLinkHint(address);
     view.SetLinkCaption(std::string(kProfileCaptionPrefix) + address);

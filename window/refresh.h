@@ -14,7 +14,9 @@ namespace vessmark {
 inline constexpr std::string_view kSteamNotRunning = "Не запушен Steam";
 inline constexpr std::string_view kProfileCaptionPrefix = "Профиль: ";
 
-enum class IdentityField { UIDx32, UIDx64, GUID, Steam_ID };
+// In the order of the window's LE_UIDx32, LE_UIDx64, LE_GUID and LE_Steam_ID, which
+// SetFieldText indexes by it.
+enum class IdentityField { Uidx32, Uidx64, Guid, SteamId };
 
 // What the refresh needs of the window, and nothing more. Texts are UTF-8.
 class TIdentityView {

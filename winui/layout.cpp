@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 
+#include "base/ascii.h"
+#include "base/decimal.h"
 #include "base/exception.h"
 #include "base/utf8.h"
 
@@ -27,11 +30,49 @@ std::string_view Trim(std::string_view text) {
 }
 
 bool IsIdentifierStart(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    return IsAsciiLetter(c) || c == '_';
 }
 bool IsIdentifierChar(char c) {
-    return IsIdentifierStart(c) || (c >= '0' && c <= '9');
+    return IsIdentifierStart(c) || IsAsciiDigit(c);
 }
+
+// A word of the layout text and what it means; the tables below hold each key's words.
+template <class T>
+using NamedValue = std::pair<std::string_view, T>;
+
+template <class T, std::size_t N>
+std::optional<T> Lookup(const NamedValue<T> (&table)[N], std::string_view word) {
+    for (const auto& [name, value] : table) {
+        if (name == word) return value;
+    }
+    return std::nullopt;
+}
+
+constexpr NamedValue<ControlKind> kControlKinds[] = {
+    {"label", ControlKind::Label},
+    {"labeled_edit", ControlKind::LabeledEdit},
+    {"button", ControlKind::Button},
+};
+constexpr NamedValue<bool> kBooleans[] = {{"true", true}, {"false", false}};
+constexpr NamedValue<BorderStyle> kBorders[] = {
+    {"tool_window", BorderStyle::ToolWindow},
+    {"single", BorderStyle::Single},
+};
+constexpr NamedValue<FormPosition> kPositions[] = {
+    {"desktop_center", FormPosition::DesktopCenter},
+    {"designed", FormPosition::Designed},
+};
+constexpr NamedValue<CursorKind> kCursors[] = {
+    {"hand_point", CursorKind::HandPoint},
+    {"default", CursorKind::Default},
+};
+constexpr NamedValue<LayoutColor> kNamedColors[] = {
+    {"btn_face", {true, kSysColorBtnFace}},
+    {"window", {true, kSysColorWindow}},
+    {"window_text", {true, kSysColorWindowText}},
+    {"blue", {false, 0xFF0000}},
+    {"black", {false, 0x000000}},
+};
 
 bool IsIdentifier(std::string_view text) {
     return !text.empty() && IsIdentifierStart(text[0]) &&
@@ -61,6 +102,11 @@ class Parser {
     std::vector<int> Integers(const std::vector<Value>& values, std::size_t count, int minimum,
                               int maximum) const;
     std::string Word(const std::vector<Value>& values) const;
+    // The one word of values, looked up in table; fails with "<expected>, not '<word>'".
+    template <class T, std::size_t N>
+    T OneOf(const std::vector<Value>& values, const NamedValue<T> (&table)[N],
+            std::string_view expected) const;
+    [[noreturn]] void FailWord(std::string_view expected, const std::string& word) const;
     std::string Identifier(const std::vector<Value>& values) const;
     bool Boolean(const std::vector<Value>& values) const;
     LayoutColor Color(const std::vector<Value>& values) const;
@@ -133,17 +179,11 @@ void Parser::ParseSection(std::string_view header) {
         have_form_ = in_form_ = true;
     } else {
         if (!have_form_) Fail("the [form ...] section must come first");
-        static constexpr std::pair<std::string_view, ControlKind> kKinds[] = {
-            {"label", ControlKind::Label},
-            {"labeled_edit", ControlKind::LabeledEdit},
-            {"button", ControlKind::Button},
-        };
-        const auto found = std::find_if(std::begin(kKinds), std::end(kKinds),
-                                        [kind](const auto& k) { return k.first == kind; });
-        if (found == std::end(kKinds)) Fail("unknown section kind '" + std::string(kind) + "'");
+        const std::optional<ControlKind> control_kind = Lookup(kControlKinds, kind);
+        if (!control_kind) Fail("unknown section kind '" + std::string(kind) + "'");
         name = rest;
         form_.controls.emplace_back();
-        form_.controls.back().kind = found->second;
+        form_.controls.back().kind = *control_kind;
         in_form_ = false;
     }
     if (!IsIdentifier(name)) Fail("bad name '" + name + "'");
@@ -204,13 +244,15 @@ std::vector<Value> Parser::ParseValues(std::string_view text) {
             }
             if (!IsValidUtf8(contents)) Fail("a string that is not UTF-8");
             values.push_back({Value::Kind::String, std::move(contents)});
-        } else if (c == '-' || (c >= '0' && c <= '9')) {
+        } else if (c == '-' || IsAsciiDigit(c)) {
             const std::size_t start = i++;
-            while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+            while (i < text.size() && IsAsciiDigit(text[i])) ++i;
             const std::string digits(text.substr(start, i - start));
-            if (digits == "-" || digits.size() > 9) Fail("bad number '" + digits + "'");
+            // At most nine digits, so that every number fits an int whatever its key.
+            const std::optional<long long> number = ParseDecimal<long long>(digits);
+            if (!number || digits.size() > 9) Fail("bad number '" + digits + "'");
             if (i < text.size() && IsIdentifierChar(text[i])) Fail("bad number");
-            values.push_back({Value::Kind::Integer, digits, std::stoll(digits)});
+            values.push_back({Value::Kind::Integer, digits, *number});
         } else if (IsIdentifierChar(c) || c == '#') {
             const std::size_t start = i++;
             while (i < text.size() && IsIdentifierChar(text[i])) ++i;
@@ -258,33 +300,29 @@ std::string Parser::Identifier(const std::vector<Value>& values) const {
     return word;
 }
 
-bool Parser::Boolean(const std::vector<Value>& values) const {
+template <class T, std::size_t N>
+T Parser::OneOf(const std::vector<Value>& values, const NamedValue<T> (&table)[N],
+                std::string_view expected) const {
     const std::string word = Word(values);
-    if (word == "true") return true;
-    if (word == "false") return false;
-    Fail("expected true or false, not '" + word + "'");
+    const std::optional<T> found = Lookup(table, word);
+    if (!found) FailWord(expected, word);
+    return *found;
+}
+
+void Parser::FailWord(std::string_view expected, const std::string& word) const {
+    Fail(std::string(expected) + ", not '" + word + "'");
+}
+
+bool Parser::Boolean(const std::vector<Value>& values) const {
+    return OneOf(values, kBooleans, "expected true or false");
 }
 
 LayoutColor Parser::Color(const std::vector<Value>& values) const {
     const std::string word = Word(values);
-    static constexpr std::pair<std::string_view, LayoutColor> kNamed[] = {
-        {"btn_face", {true, kSysColorBtnFace}},
-        {"window", {true, kSysColorWindow}},
-        {"window_text", {true, kSysColorWindowText}},
-        {"blue", {false, 0xFF0000}},
-        {"black", {false, 0x000000}},
-    };
-    for (const auto& [name, color] : kNamed) {
-        if (word == name) return color;
-    }
-    const auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
+    if (const std::optional<LayoutColor> named = Lookup(kNamedColors, word)) return *named;
+    const auto hex = [](char c) { return IsAsciiDigit(c) ? c - '0' : LowerAscii(c) - 'a' + 10; };
     if (word.size() == 7 && word[0] == '#' &&
-        std::all_of(word.begin() + 1, word.end(), [&](char c) { return hex(c) >= 0; })) {
+        std::all_of(word.begin() + 1, word.end(), IsAsciiHexDigit)) {
         const auto byte = [&](int at) {
             return static_cast<std::uint32_t>(hex(word[at]) * 16 + hex(word[at + 1]));
         };
@@ -345,25 +383,11 @@ void Parser::ApplyFormKey(std::string_view key, const std::vector<Value>& values
     } else if (key == "text_height") {
         form_.text_height = Integers(values, 1, 1, 1000)[0];
     } else if (key == "border") {
-        const std::string word = Word(values);
-        if (word == "tool_window") {
-            form_.border = BorderStyle::ToolWindow;
-        } else if (word == "single") {
-            form_.border = BorderStyle::Single;
-        } else {
-            Fail("border is tool_window or single, not '" + word + "'");
-        }
+        form_.border = OneOf(values, kBorders, "border is tool_window or single");
     } else if (key == "stay_on_top") {
         form_.stay_on_top = Boolean(values);
     } else if (key == "position") {
-        const std::string word = Word(values);
-        if (word == "desktop_center") {
-            form_.position = FormPosition::DesktopCenter;
-        } else if (word == "designed") {
-            form_.position = FormPosition::Designed;
-        } else {
-            Fail("position is desktop_center or designed, not '" + word + "'");
-        }
+        form_.position = OneOf(values, kPositions, "position is desktop_center or designed");
     } else if (key == "color") {
         form_.color = Color(values);
     } else if (key == "double_buffered") {
@@ -410,14 +434,7 @@ void Parser::ApplyControlKey(ControlLayout& control, std::string_view key,
         only(label);
         control.show_hint = Boolean(values);
     } else if (key == "cursor") {
-        const std::string word = Word(values);
-        if (word == "hand_point") {
-            control.cursor = CursorKind::HandPoint;
-        } else if (word == "default") {
-            control.cursor = CursorKind::Default;
-        } else {
-            Fail("cursor is hand_point or default, not '" + word + "'");
-        }
+        control.cursor = OneOf(values, kCursors, "cursor is hand_point or default");
     } else if (key == "color") {
         only(label);
         control.color = Color(values);

@@ -15,8 +15,7 @@ BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID) {
     if (length == 0 || length >= MAX_PATH) return TRUE;
     path.resize(length);
     path += L".loaded";
-    const HANDLE marker =
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    const vessmark::unique_handle owner(marker != INVALID_HANDLE_VALUE ? marker : nullptr);
+    const vessmark::unique_hfile marker(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     return TRUE;
 }

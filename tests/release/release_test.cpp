@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "driver.h"
+#include "ui_driver.h"
 #include "idtool/version.h"
 #include "run_program.h"
 
@@ -46,13 +46,12 @@ std::wstring InFolder(std::wstring_view name) {
 std::vector<std::wstring> FilesInFolder(std::wstring_view pattern) {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileW(InFolder(pattern).c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    const unique_any<HANDLE, ::FindClose> owner(search);
+    const unique_hfind search(FindFirstFileW(InFolder(pattern).c_str(), &found));
+    if (!search) return names;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             names.emplace_back(found.cFileName);
-    } while (FindNextFileW(search, &found));
+    } while (FindNextFileW(search.get(), &found));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -63,8 +62,7 @@ class SignedIn {
     SignedIn() { SetActiveUser(kAccount); }
 
   private:
-    SavedRegistryValue saved_{HKEY_CURRENT_USER, L"SOFTWARE\\Valve\\Steam\\ActiveProcess",
-                              L"ActiveUser"};
+    SavedRegistryValue saved_{HKEY_CURRENT_USER, kActiveProcessKeyPath, L"ActiveUser"};
 };
 
 // The window of a running Vessmark.exe: its fields from the top, the button, the link.

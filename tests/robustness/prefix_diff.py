@@ -17,7 +17,7 @@ ignored_keys = [
     r"^system\\currentcontrolset\\control\\class\\{4d36e96e-",  # monitors
     r"^software\\microsoft\\windows nt\\currentversion\\(fonts|perflib)",
 ]
-ignored_files = [r"^\.lock$", r"^\.xvfb-display$", r"^\.update-timestamp$",
+ignored_files = [r"^\.lock$", r"^\.xvfb-display$", r"^\.xvfb-users$", r"^\.update-timestamp$",
                  r"^drive_c/windows/temp/", r"^drive_c/users/[^/]+/temp/"]
 
 def parse_reg(path):

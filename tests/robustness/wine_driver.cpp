@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "identity/identity.h"
-#include "tests/ui/driver.h"
+#include "ui_driver.h"
 
 namespace {
 
@@ -351,29 +351,30 @@ int wmain(int argc, wchar_t** raw_argv) {
         if (RegGetValueW(HKEY_LOCAL_MACHINE, kHandlerKey, nullptr, RRF_RT_REG_SZ, nullptr,
                          saved.data(), &size) == ERROR_SUCCESS) {
             saved.resize(size / sizeof(wchar_t) - 1);
-            const unique_handle file(CreateFileW(argv[4], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+            const unique_hfile file(CreateFileW(argv[4], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                                FILE_ATTRIBUTE_NORMAL, nullptr));
             DWORD written = 0;
             WriteFile(file.get(), saved.data(), static_cast<DWORD>(saved.size() * sizeof(wchar_t)),
                       &written, nullptr);
         }
-        return SetStringValue(HKEY_LOCAL_MACHINE, kHandlerKey, L"",
-                              L"\"" + std::wstring(argv[2]) + L"\" \"" + argv[3] + L"\" \"%1\"")
-                   ? 0
-                   : 1;
+        const std::wstring command =
+            L"\"" + std::wstring(argv[2]) + L"\" \"" + argv[3] + L"\" \"%1\"";
+        const LSTATUS set = SetRegistryText(HKEY_LOCAL_MACHINE, kHandlerKey, L"", command);
+        return set == ERROR_SUCCESS ? 0 : 1;
     }
     if (mode == L"session-missing" && argc == 3) return Session(argv[2], false, L"");
     if (mode == L"session-account" && argc == 4) return Session(argv[2], true, argv[3]);
     if (mode == L"cleanup" && argc == 3) {
-        const unique_handle file(CreateFileW(argv[2], GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                             FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file.get() == INVALID_HANDLE_VALUE) return 0;
+        const unique_hfile file(CreateFileW(argv[2], GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) return 0;
         std::wstring saved(1024, L'\0');
         DWORD read = 0;
         ReadFile(file.get(), saved.data(), static_cast<DWORD>(saved.size() * sizeof(wchar_t)),
                  &read, nullptr);
         saved.resize(read / sizeof(wchar_t));
-        return SetStringValue(HKEY_LOCAL_MACHINE, kHandlerKey, L"", saved) ? 0 : 1;
+        const LSTATUS set = SetRegistryText(HKEY_LOCAL_MACHINE, kHandlerKey, L"", saved);
+        return set == ERROR_SUCCESS ? 0 : 1;
     }
     std::fprintf(stderr, "usage: see the comment at the top of wine_driver.cpp\n");
     return 2;

@@ -1,0 +1,141 @@
+#include "convert/fields.h"
+
+#include <array>
+#include <cstdint>
+
+namespace vessmark {
+
+namespace {
+
+// The forms only the converter writes; the window's forms come from the identity core.
+
+void AppendDecimal(std::string& out, std::uint32_t value) {
+    AppendAccountNumberText(out, value);
+}
+
+void AppendSteam2(std::string& out, const SteamIdParts& id, int public_prefix) {
+    out.append("STEAM_");
+    AppendDecimal(out, id.universe == kPublicUniverse ? static_cast<std::uint32_t>(public_prefix)
+                                                      : id.universe);
+    out.push_back(':');
+    AppendSteamIdText(out, SteamId64Of(id.account));
+}
+
+// The instance is written where the text would otherwise mean another one: always for
+// a multiseat and an anonymous game server, as the libraries do; for every other kind
+// when it is not what its letter means alone, so that the text reads back the same.
+void AppendSteam3(std::string& out, const SteamIdParts& id) {
+    const char letter = Steam3Letter(id);
+    out.push_back('[');
+    out.push_back(letter);
+    out.push_back(':');
+    AppendDecimal(out, id.universe);
+    out.push_back(':');
+    AppendDecimal(out, id.account);
+    const bool always =
+        id.type == AccountType::Multiseat || id.type == AccountType::AnonymousGameServer;
+    const std::uint32_t flag = letter == 'c' ? kClanChatFlag : letter == 'L' ? kLobbyChatFlag : 0;
+    if (always || id.instance != Steam3DefaultInstance(letter)) {
+        out.push_back(':');
+        AppendDecimal(out, id.instance & ~flag);
+    }
+    out.push_back(']');
+}
+
+void AppendInviteCode(std::string& out, AccountNumber account) {
+    std::array<char, 8> letters;
+    std::size_t count = 0;
+    do {
+        letters[count++] = kInviteLetters[account & 0xF];
+        account >>= 4;
+    } while (account != 0);
+    const std::size_t dash = count > 3 ? count / 2 : count;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i == dash) out.push_back('-');
+        out.push_back(letters[count - 1 - i]);
+    }
+}
+
+}  // namespace
+
+std::optional<IdField> IdFieldByName(std::string_view name) {
+    for (const IdFieldInfo& info : kIdFields) {
+        if (info.name == name) return info.field;
+    }
+    return std::nullopt;
+}
+
+bool HasField(IdField field, const SteamIdParts& id) {
+    switch (InfoOf(field).kinds) {
+        case FieldKinds::Individual:
+            return id.type == AccountType::Individual;
+        case FieldKinds::Clan:
+            return id.type == AccountType::Clan;
+        case FieldKinds::Every:
+            break;
+    }
+    return true;
+}
+
+void AppendField(std::string& out, IdField field, const SteamIdParts& id,
+                 const FormatOptions& options) {
+    const auto id64 = static_cast<SteamId64>(id.Id64());
+    switch (field) {
+        case IdField::Account:
+            return AppendAccountNumberText(out, id.account);
+        case IdField::Id64:
+            return AppendInt64Text(out, id64);
+        case IdField::Guid:
+            return AppendGuid(out, id64);
+        case IdField::SteamId:
+            return AppendSteamIdText(out, SteamId64Of(id.account));
+        case IdField::Profile:
+            return AppendProfileAddress(out, id64);
+        case IdField::Steam2:
+            return AppendSteam2(out, id, options.steam2_prefix);
+        case IdField::Steam3:
+            return AppendSteam3(out, id);
+        case IdField::Invite:
+            return AppendInviteCode(out, id.account);
+        case IdField::FriendCode: {
+            const FriendCodeText code = FriendCodeOf(id.account);
+            return static_cast<void>(out.append(code.data(), code.size()));
+        }
+        case IdField::Group:
+            return AppendGroupAddress(out, id64);
+        case IdField::Type:
+            return static_cast<void>(out.append(NameOf(id.type).name));
+        case IdField::Universe:
+            return static_cast<void>(out.append(kUniverseNames[id.universe]));
+        case IdField::Instance:
+            return AppendAccountNumberText(out, id.instance);
+    }
+}
+
+void AppendTable(std::string& out, const SteamIdParts& id, const FormatOptions& options) {
+    const auto row = [&](std::string_view caption) -> std::string& {
+        return out.append(caption).append(kCaptionWidth - caption.size(), ' ');
+    };
+    for (const IdFieldInfo& info : kIdFields) {
+        if (!HasField(info.field, id)) continue;
+        AppendField(row(info.caption), info.field, id, options);
+        out.push_back('\n');
+        if (info.link_caption.empty()) continue;
+        AppendField(row(info.link_caption).append(info.link_prefix), info.field, id, options);
+        out.push_back('\n');
+    }
+}
+
+void AppendJsonIdFields(std::string& out, const SteamIdParts& id, const FormatOptions& options) {
+    // The SteamID64 stays a string: it is past the integers JSON readers keep exact.
+    for (const IdFieldInfo& info : kIdFields) {
+        if (!HasField(info.field, id)) continue;
+        out.append(",\"").append(info.name).append("\":");
+        // Every value is ASCII without quotes or backslashes: nothing to escape.
+        if (!info.json_number) out.push_back('"');
+        AppendField(out, info.field, id, options);
+        if (!info.json_number) out.push_back('"');
+    }
+}
+
+}  // namespace vessmark

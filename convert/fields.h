@@ -1,0 +1,116 @@
+#pragma once
+// The forms written for an id: ONE table names each (the name --field takes, the JSON
+// key and the CSV column; the table's caption; what a message calls it) and says which
+// kinds of id have it. The help, the messages and every writer are read from it.
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "convert/read_id.h"
+#include "identity/identity.h"
+
+namespace vessmark {
+
+// In the order of kIdFields.
+enum class IdField {
+    Account,
+    Id64,
+    Guid,
+    SteamId,
+    Profile,
+    Steam2,
+    Steam3,
+    Invite,
+    FriendCode,
+    Group,
+    Type,
+    Universe,
+    Instance,
+};
+
+enum class FieldKinds { Every, Individual, Clan };
+
+struct IdFieldInfo {
+    IdField field;
+    std::string_view name;     // --field's NAME, the JSON key, the CSV column
+    std::string_view caption;  // the table's
+    std::string_view title;    // "a clan id has no <title>"
+    FieldKinds kinds;
+    bool json_number = false;  // written without quotes in JSON
+    // A second table row for the same form, written behind a prefix (the invite link).
+    std::string_view link_caption = {};
+    std::string_view link_prefix = {};
+};
+
+// The window's four fields first, under its captions, then the other forms of an
+// individual, the clan's address and the id's parts. Steam2, X:Y, the GUID, the invite
+// and friend codes and the /profiles/ address exist for individuals only.
+inline constexpr std::array<IdFieldInfo, 13> kIdFields{{
+    {IdField::Account, "account", "UIDx32", "account number", FieldKinds::Every, true},
+    {IdField::Id64, "id64", "UIDx64", "SteamID64", FieldKinds::Every},
+    {IdField::Guid, "guid", "GUID:", "GUID", FieldKinds::Individual},
+    {IdField::SteamId, "steamid", "Steam ID:", "X:Y form", FieldKinds::Individual},
+    {IdField::Profile, "profile", "Profile:", "/profiles/ address", FieldKinds::Individual},
+    {IdField::Steam2, "steam2", "Steam2:", "Steam2 form", FieldKinds::Individual},
+    {IdField::Steam3, "steam3", "Steam3:", "Steam3 form", FieldKinds::Every},
+    {IdField::Invite, "invite", "Invite code:", "invite code", FieldKinds::Individual, false,
+     "Invite link:", kInviteLinkPrefix},
+    {IdField::FriendCode, "friend", "Friend code:", "friend code", FieldKinds::Individual},
+    {IdField::Group, "group", "Group:", "/gid/ address", FieldKinds::Clan},
+    {IdField::Type, "type", "Type:", "account type", FieldKinds::Every},
+    {IdField::Universe, "universe", "Universe:", "universe", FieldKinds::Every},
+    {IdField::Instance, "instance", "Instance:", "instance", FieldKinds::Every, true},
+}};
+
+static_assert([] {
+    for (std::size_t i = 0; i < kIdFields.size(); ++i) {
+        if (static_cast<std::size_t>(kIdFields[i].field) != i) return false;
+    }
+    return true;
+}());
+
+constexpr const IdFieldInfo& InfoOf(IdField field) {
+    return kIdFields[static_cast<std::size_t>(field)];
+}
+
+// The width of the table's caption column: the longest caption and a space.
+inline constexpr std::size_t kCaptionWidth = [] {
+    std::size_t width = 0;
+    for (const IdFieldInfo& info : kIdFields) {
+        width = std::max({width, info.caption.size(), info.link_caption.size()});
+    }
+    return width + 1;
+}();
+
+std::optional<IdField> IdFieldByName(std::string_view name);
+
+// Whether an id of this kind has the form.
+bool HasField(IdField field, const SteamIdParts& id);
+
+// What the form is called, for "a clan id has no Steam2 form".
+constexpr std::string_view FieldTitle(IdField field) {
+    return InfoOf(field).title;
+}
+
+// The X of "STEAM_X:Y:Z" for a public id: 0 by default, 1 where a game expects that.
+// Another universe's X is its number.
+struct FormatOptions {
+    int steam2_prefix = 0;
+};
+
+// Appends a form the id has (HasField). The forms the window shows are written by the
+// identity core's writers, so both programs write them the same way.
+void AppendField(std::string& out, IdField field, const SteamIdParts& id,
+                 const FormatOptions& options);
+
+// Every form the id's kind has, one "Caption  value" row each.
+void AppendTable(std::string& out, const SteamIdParts& id, const FormatOptions& options);
+
+// ,"account":...,"id64":"...",... for every form the id's kind has.
+void AppendJsonIdFields(std::string& out, const SteamIdParts& id, const FormatOptions& options);
+
+}  // namespace vessmark

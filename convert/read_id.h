@@ -1,0 +1,53 @@
+#pragma once
+// Reading a Steam account id back from any written form people pass around, and telling
+// the texts that name an account without holding its id (a profile's chosen name, a
+// GUID) from text that is no id at all. Portable, no platform calls.
+//
+// Reading never allocates, so a batch of ids costs nothing per line but the output.
+
+#include <cstddef>
+#include <string_view>
+
+#include "identity/identity.h"
+
+namespace vessmark {
+
+// The letters of an invite code, one per hex digit 0-f.
+inline constexpr std::string_view kInviteLetters = "bcdfghjkmnpqrtvw";
+inline constexpr std::string_view kInviteLinkPrefix = "https://s.team/p/";
+
+// Either a Steam id of any kind, valid by SteamIdProblem's rules, or the reason the text
+// is none; reasons are fixed texts, so a rejected line costs no allocation either.
+struct ParsedId {
+    SteamIdParts id;
+    std::string_view reason;
+    bool ok() const { return reason.empty(); }
+};
+
+// Any accepted form, surrounded by white space (TrimSpace's) or not.
+ParsedId ParseSteamId(std::string_view text);
+
+// Steam lets a profile name have 2 to 32 ASCII letters, digits, '_' and '-'.
+inline constexpr std::size_t kMinProfileName = 2;
+inline constexpr std::size_t kMaxProfileName = 32;
+
+// The reason a /id/ address is not converted where nothing looks profile names up.
+inline constexpr std::string_view kProfileNameNeedsResolve =
+    "a /id/ address is a profile's chosen name; --resolve looks it up on steamcommunity.com";
+
+struct ProfileNameMatch {
+    bool matched = false;     // the text is a /id/ address or "id/NAME"
+    std::string_view name;    // its name, when that is a valid one
+    std::string_view reason;  // otherwise, why the name is not one
+};
+
+// "https://steamcommunity.com/id/NAME" as pasted (with or without its scheme, with
+// "www.", in any case) and "id/NAME", white space around them ignored. More path, a
+// query or a fragment after NAME is ignored, as for /profiles/ addresses.
+ProfileNameMatch MatchProfileName(std::string_view text);
+
+// 32 hex digits in either case, white space around them ignored: the GUID the window
+// and every output show, an MD5 digest that only a search turns back into an account.
+bool IsGuidText(std::string_view text);
+
+}  // namespace vessmark

@@ -1,0 +1,316 @@
+#include "idtool/options.h"
+
+#include <algorithm>
+
+#include "base/decimal.h"
+#include "convert/text.h"
+
+namespace vessmark {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    R"(Usage: vessmark-id [OPTION]... [ID]...
+       vessmark-id --active [OPTION]...
+       vessmark-id --local [--steam-dir DIR] [--show-login] [OPTION]...
+Converts Steam account ids between their written forms, offline unless --resolve
+is given. With no ID, or with an ID of -, converts each line of standard input
+into exactly one line of output, so the output stays aligned with the input: one
+JSON value per line by default, an empty one (JSON: null) for an empty line or a
+line starting with #, and for a line that is not an id an empty line or
+{"input": ..., "error": ...}.
+
+An ID is one of:
+  12229257                       account number, 1 to 4294967295
+  76561197972494985              SteamID64
+  STEAM_0:1:6114628              Steam2 text (STEAM_1:... too)
+  1:6114628                      short Steam ID text, X:Y
+  [U:1:12229257]                 Steam3 text of any kind: [g:1:4] a clan,
+                                 [G:1:5] a game server, [A:1:5:7], [T:1:7]...
+  103582791429521412             a SteamID64 of any kind: a group, a server...
+  https://steamcommunity.com/profiles/76561197972494985
+  https://steamcommunity.com/gid/103582791429521412
+                                 also without https://, with www., with
+                                 [U:1:N] for the number, a query or more path
+  qpn-pmn                        invite code, four or more letters dashed in
+                                 the middle; any code as https://s.team/p/fff
+                                 or https://steamcommunity.com/user/fff
+  ALQF4-BYCA                     friend code
+  https://steamcommunity.com/id/NAME
+                                 a profile's chosen name, with --resolve only;
+                                 also written as the other addresses, or id/NAME
+Letters may be in either case. Standard input may be UTF-8 (with or without its
+byte-order mark) or UTF-16 with its mark.
+
+Options:
+)";
+
+constexpr std::string_view kExitStatus = R"(
+Exit status:
+  0  every id was converted
+  1  some input was rejected or not resolved, Steam's files gave no account,
+     or an entry of theirs was skipped (each is reported on standard error)
+  2  usage error
+  3  standard input could not be read or the output could not be written
+
+Full documentation: man vessmark-id
+)";
+
+// Where an option's help starts, and the width its lines are wrapped to.
+constexpr std::size_t kHelpColumn = 23;
+constexpr std::size_t kHelpWidth = 79;
+
+// "a, b and c".
+std::string Listed(FieldKinds kinds) {
+    std::vector<std::string_view> names;
+    for (const IdFieldInfo& info : kIdFields) {
+        if (info.kinds == kinds) names.push_back(info.name);
+    }
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i != 0) text.append(i + 1 == names.size() ? " and " : ", ");
+        text.append(names[i]);
+    }
+    return text;
+}
+
+// --field's help: every name, and which kinds lack which forms.
+std::string FieldHelp() {
+    std::string text = "only that value, one line per id; NAME is one of ";
+    for (const IdFieldInfo& info : kIdFields) {
+        text.append(info.name).append(&info == &kIdFields.back() ? "; " : ", ");
+    }
+    text.append("a line whose kind has no such form is rejected (a group has no ")
+        .append(InfoOf(IdField::Steam2).name)
+        .append(": only individuals have ")
+        .append(Listed(FieldKinds::Individual))
+        .append("; only groups ")
+        .append(Listed(FieldKinds::Clan))
+        .append(")");
+    return text;
+}
+
+// Words wrapped to the help's width, its lines separated by '\n'.
+std::string Wrapped(std::string_view text) {
+    std::string lines;
+    std::size_t line_length = 0;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find(' '), text.size());
+        const std::string_view word = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (line_length != 0 && kHelpColumn + line_length + 1 + word.size() > kHelpWidth) {
+            lines.push_back('\n');
+            line_length = 0;
+        } else if (line_length != 0) {
+            lines.push_back(' ');
+            ++line_length;
+        }
+        lines.append(word);
+        line_length += word.size();
+    }
+    return lines;
+}
+
+void AppendOptionHelp(std::string& out, const OptionInfo& option) {
+    std::string head = "  ";
+    head.append(option.name);
+    if (!option.argument.empty()) head.append(" ").append(option.argument);
+    out.append(head).append(kHelpColumn - std::min(head.size(), kHelpColumn - 1), ' ');
+    const std::string help = option.help.empty() ? Wrapped(FieldHelp()) : std::string(option.help);
+    for (std::size_t at = 0; at < help.size();) {
+        const std::size_t end = std::min(help.find('\n', at), help.size());
+        if (at != 0) out.append(kHelpColumn, ' ');
+        out.append(help, at, end - at).push_back('\n');
+        at = end + 1;
+    }
+}
+
+std::optional<std::chrono::seconds> TimeoutSeconds(std::string_view text) {
+    constexpr int kMaxTimeout = 600;
+    const auto seconds = ParseDecimal<int>(text);
+    if (text.size() > 3 || !seconds || *seconds < 1 || *seconds > kMaxTimeout) return std::nullopt;
+    return std::chrono::seconds(*seconds);
+}
+
+// The option args[i] names, taking its value from "--name=value" or the next argument.
+// Null when it names none.
+const OptionInfo* TakeOption(std::span<const std::string_view> args, std::size_t& i,
+                             std::string_view& value, bool& missing) {
+    const std::string_view arg = args[i];
+    if (arg == "-h") return &kOptions[static_cast<std::size_t>(OptionId::Help)];
+    for (const OptionInfo& option : kOptions) {
+        if (arg == option.name) {
+            if (!option.argument.empty()) {
+                missing = i + 1 >= args.size();
+                if (!missing) value = args[++i];
+            }
+            return &option;
+        }
+        if (!option.argument.empty() && arg.size() > option.name.size() &&
+            arg.starts_with(option.name) && arg[option.name.size()] == '=') {
+            value = arg.substr(option.name.size() + 1);
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+// The problem with the command line, or an empty text when there is none.
+std::string Parse(std::span<const std::string_view> args, Options& options) {
+    bool json = false;
+    bool field = false;
+    std::string_view field_name;
+    bool only_ids = false;
+    bool timeout = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (only_ids || arg.empty() || arg.front() != '-' || arg == "-") {
+            options.ids.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            only_ids = true;
+            continue;
+        }
+        std::string_view value;
+        bool missing = false;
+        const OptionInfo* option = TakeOption(args, i, value, missing);
+        if (!option) {
+            std::string problem = "unknown option '";
+            AppendTerminalSafe(problem, arg);
+            return problem + "'";
+        }
+        switch (option->id) {
+            case OptionId::Help:
+                options.help = true;
+                return {};
+            case OptionId::Version:
+                options.version = true;
+                return {};
+            case OptionId::Json:
+                json = true;
+                break;
+            case OptionId::Active:
+                options.active = true;
+                break;
+            case OptionId::Resolve:
+                options.resolve = true;
+                break;
+            case OptionId::Timeout: {
+                const auto seconds = missing ? std::nullopt : TimeoutSeconds(value);
+                if (!seconds) return "--timeout must be a whole number of seconds from 1 to 600";
+                options.timeout = *seconds;
+                timeout = true;
+                break;
+            }
+            case OptionId::Local:
+                options.local = true;
+                break;
+            case OptionId::ShowLogin:
+                options.show_login = true;
+                break;
+            case OptionId::SteamDir:
+                if (missing || value.empty()) return "--steam-dir needs a folder";
+                options.steam_dir = value;
+                break;
+            case OptionId::Field: {
+                if (missing) return "--field needs a name: " + FieldNameList();
+                field_name = value;
+                const auto account_field = std::find_if(
+                    kAccountFieldNames.begin(), kAccountFieldNames.end(),
+                    [&](const AccountFieldName& entry) { return entry.name == value; });
+                if (account_field != kAccountFieldNames.end()) {
+                    options.account_field = account_field->field;
+                } else if (const auto named = IdFieldByName(value)) {
+                    options.convert.field = *named;
+                    options.account_field.reset();
+                } else {
+                    std::string problem = "unknown field '";
+                    AppendTerminalSafe(problem, value);
+                    return problem + "'; expected one of " + FieldNameList();
+                }
+                field = true;
+                break;
+            }
+            case OptionId::Steam2Prefix:
+                if (missing || (value != "0" && value != "1")) {
+                    return "--steam2-prefix must be 0 or 1";
+                }
+                options.convert.format_options.steam2_prefix = value == "1" ? 1 : 0;
+                break;
+        }
+    }
+    if (json && field) return "--json and --field cannot be combined";
+    if (timeout && !options.resolve) return "--timeout is for --resolve";
+    if (options.active && options.local) return "--active and --local cannot be combined";
+    if (options.active && !options.ids.empty()) return "--active takes no ids";
+    if (options.local && !options.ids.empty()) return "--local takes no ids";
+    if (options.local && options.resolve) return "--local and --resolve cannot be combined";
+    // Every account Steam lists is an individual's, so a group column would be all blanks.
+    if (options.local && field && !options.account_field &&
+        options.convert.field == IdField::Group) {
+        return "--field group is not a form of the individual accounts --local lists";
+    }
+    if (!options.local) {
+        if (!options.steam_dir.empty()) return "--steam-dir goes with --local";
+        if (options.show_login) return "--show-login goes with --local";
+        if (options.account_field) {
+            return "--field " + std::string(field_name) + " goes with --local";
+        }
+    }
+    if (options.account_field == AccountField::Login && !options.show_login) {
+        return "--field login needs --show-login";
+    }
+    if (!options.active && !options.local && options.ids.empty()) options.ids.push_back("-");
+    options.reads_input =
+        std::find(options.ids.begin(), options.ids.end(), "-") != options.ids.end();
+    if (json) options.convert.format = OutputFormat::Json;
+    if (field) options.convert.format = OutputFormat::Field;
+    // A table per line would break the one-line-per-input rule, so a batch is JSON.
+    if (options.reads_input && !field) options.convert.format = OutputFormat::Json;
+    return {};
+}
+
+}  // namespace
+
+ParsedOptions ParseOptions(std::span<const std::string_view> args,
+                           const std::optional<std::string>& community_url) {
+    ParsedOptions parsed;
+    Options& options = parsed.options;
+    parsed.usage_problem = Parse(args, options);
+    if (!parsed.usage_problem.empty() || options.help || options.version) return parsed;
+    if (options.resolve && community_url) {
+        const auto loopback = LoopbackOrigin(*community_url);
+        if (!loopback) {
+            parsed.environment_problem =
+                std::string(kCommunityUrlVariable) +
+                " may only name a test server on this computer: http://127.0.0.1:PORT or "
+                "http://[::1]:PORT";
+            return parsed;
+        }
+        options.site = {*loopback, true};
+    }
+    return parsed;
+}
+
+std::string FieldNameList() {
+    std::string names;
+    for (const IdFieldInfo& info : kIdFields) {
+        if (!names.empty()) names.append(", ");
+        names.append(info.name);
+    }
+    names.append(" (with --local also ");
+    for (const AccountFieldName& entry : kAccountFieldNames) {
+        names.append(entry.name).append(&entry == &kAccountFieldNames.back() ? ")" : ", ");
+    }
+    return names;
+}
+
+std::string HelpText() {
+    std::string help(kUsage);
+    for (const OptionInfo& option : kOptions) AppendOptionHelp(help, option);
+    help.append(kExitStatus);
+    return help;
+}
+
+}  // namespace vessmark

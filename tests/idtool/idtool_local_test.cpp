@@ -1,0 +1,201 @@
+// --local driven in-process over made-up accounts: each output format, names that try to
+// take over the terminal or break the JSON, the sign-in times, skipped entries and
+// unreadable files.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "idtool/cli.h"
+#include "memory_io.h"
+
+namespace vessmark {
+namespace {
+
+struct Captured {
+    int exit_code = -1;
+    std::string out;
+    std::string err;
+    std::string steam_dir;  // what the program asked to read
+};
+
+Captured RunLocal(std::vector<std::string_view> args, const LocalAccounts& local,
+                  const char* failure = nullptr) {
+    Captured result;
+    MemoryIo memory;
+    memory.io.read_local_accounts = [&](std::string_view steam_dir) {
+        result.steam_dir = steam_dir;
+        if (failure) throw ESteamFileError(failure);
+        return local;
+    };
+    args.insert(args.begin(), "--local");
+    result.exit_code = memory.Run(args);
+    result.out = memory.out;
+    result.err = memory.err;
+    return result;
+}
+
+const fixture::Row& Row(std::size_t index) {
+    return fixture::kRows[index];
+}
+
+// Three accounts: every control a name can carry, and the times at the calendar's edges.
+LocalAccounts Accounts() {
+    LocalAccounts local;
+    local.file = "/home/p/.steam/steam/config/loginusers.vdf";
+    local.accounts = {
+        {Row(0).account, "first\x1B[8m", "Ва\u202Eся 🎮", true, 951782400},  // 2000-02-29
+        {Row(1).account, "second", "\x1B]0;pwned\x07\"q\"\\\u009B\u200F\x7F\n", false, 0},
+        {Row(2).account, "", "", false, std::nullopt},
+    };
+    return local;
+}
+
+TEST(Local, TableOneBlockPerAccount) {
+    const Captured result = RunLocal({"--show-login"}, Accounts());
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.steam_dir, "");
+    EXPECT_EQ(result.err, "");
+    const std::string ids0 = "UIDx32       " + std::to_string(Row(0).account) + "\n";
+    const std::string expected_start =
+        "Persona:     Ва\\u202eся 🎮\n"
+        "Login:       first\\e[8m\n"
+        "Most recent: yes\n"
+        "Last login:  2000-02-29T00:00:00Z\n" +
+        ids0;
+    EXPECT_EQ(result.out.substr(0, expected_start.size()), expected_start);
+    // Every control character shows as an escape: ESC, BEL, backslash, C1, bidi marks,
+    // DEL, and a line end that would break the block.
+    EXPECT_NE(result.out.find("\nPersona:     \\e]0;pwned\\x07\"q\"\\\\\\u009b\\u200f\\x7f\\x0a\n"
+                              "Login:       second\n"
+                              "Most recent: no\n"
+                              "Last login:  1970-01-01T00:00:00Z\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("\nPersona:     \nLogin:       \nMost recent: no\n"
+                              "Last login:  unknown\nUIDx32       " +
+                              std::to_string(Row(2).account) + "\n"),
+              std::string::npos);
+    // Blocks apart by one empty line: 4 lines of the account, 13 of its id's table.
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 3 * (4 + 13) + 2);
+    // No raw control character anywhere.
+    for (const char c : result.out) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20);
+
+    // The login name only when asked for.
+    EXPECT_EQ(RunLocal({}, Accounts()).out.find("Login:"), std::string::npos);
+}
+
+TEST(Local, JsonLinesAndFields) {
+    Captured result = RunLocal({"--json", "--steam-dir", "/opt/steam"}, Accounts());
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.steam_dir, "/opt/steam");
+    const std::vector<std::string> tails = {
+        R"(,"persona":"Ва\u202eся 🎮","most_recent":true,"last_login":"2000-02-29T00:00:00Z"})",
+        R"(,"persona":"\u001b]0;pwned\u0007\"q\"\\\u009b\u200f\u007f\n","most_recent":false,)"
+        R"("last_login":"1970-01-01T00:00:00Z"})",
+        R"(,"persona":"","most_recent":false,"last_login":null})",
+    };
+    std::string expected;
+    for (std::size_t i = 0; i < tails.size(); ++i) {
+        const fixture::Row& row = Row(i);
+        expected += "{\"account\":" + std::to_string(row.account) + ",\"id64\":\"" +
+                    std::string(row.id64) + "\",\"guid\":\"" + std::string(row.guid) +
+                    "\",\"steamid\":\"" + std::string(row.steamid) + "\",\"profile\":\"" +
+                    std::string(row.profile) + "\",\"steam2\":\"" + std::string(row.steam2) +
+                    "\",\"steam3\":\"" + std::string(row.steam3) + "\",\"invite\":\"" +
+                    std::string(row.invite) + "\",\"friend\":\"" + std::string(row.friend_code) +
+                    R"(","type":"individual","universe":"public","instance":1)" + tails[i] + "\n";
+    }
+    EXPECT_EQ(result.out, expected);
+
+    result = RunLocal({"--json", "--show-login"}, Accounts());
+    EXPECT_NE(result.out.find(R"("last_login":null,"login":""})"), std::string::npos);
+    EXPECT_NE(result.out.find(R"(,"login":"first\u001b[8m"})"), std::string::npos);
+
+    struct FieldCase {
+        std::vector<std::string_view> args;
+        std::string out;
+    };
+    const FieldCase cases[] = {
+        {{"--field", "persona"},
+         "Ва\\u202eся 🎮\n\\e]0;pwned\\x07\"q\"\\\\\\u009b\\u200f\\x7f\\x0a\n\n"},
+        {{"--field", "login", "--show-login"}, "first\\e[8m\nsecond\n\n"},
+        {{"--field", "most_recent"}, "true\nfalse\nfalse\n"},
+        {{"--field", "last_login"}, "2000-02-29T00:00:00Z\n1970-01-01T00:00:00Z\n\n"},
+        {{"--field", "id64"},
+         std::string(Row(0).id64) + "\n" + std::string(Row(1).id64) + "\n" +
+             std::string(Row(2).id64) + "\n"},
+        {{"--field", "steam2", "--steam2-prefix", "1"},
+         "STEAM_1" + std::string(Row(0).steam2).substr(7) + "\n" + "STEAM_1" +
+             std::string(Row(1).steam2).substr(7) + "\n" + "STEAM_1" +
+             std::string(Row(2).steam2).substr(7) + "\n"},
+    };
+    for (const FieldCase& c : cases) {
+        result = RunLocal(c.args, Accounts());
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.out, c.out) << c.args.front() << " " << c.args[1];
+    }
+}
+
+TEST(Local, TheLastSecondOfYear9999) {
+    LocalAccounts local;
+    local.accounts = {{Row(0).account, "", "", false, 253402300799}};
+    EXPECT_EQ(RunLocal({"--field", "last_login"}, local).out, "9999-12-31T23:59:59Z\n");
+}
+
+TEST(Local, SkippedEntriesAndUnreadableFiles) {
+    LocalAccounts local = Accounts();
+    local.accounts.resize(1);
+    local.skipped = {{"12229257", 3}, {"\x1B[2J\u202E", 17}};
+    Captured result = RunLocal({"--field", "account"}, local);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, std::to_string(Row(0).account) + "\n");
+    EXPECT_EQ(result.err,
+              "vessmark-id: /home/p/.steam/steam/config/loginusers.vdf:3: '12229257' is not the "
+              "SteamID64 of an individual account; skipped\n"
+              "vessmark-id: /home/p/.steam/steam/config/loginusers.vdf:17: '\\e[2J\\u202e' is not "
+              "the SteamID64 of an individual account; skipped\n");
+
+    local.accounts.clear();
+    local.skipped.clear();
+    result = RunLocal({}, local);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "vessmark-id: /home/p/.steam/steam/config/loginusers.vdf: no account has signed in "
+              "on this computer\n");
+
+    // A Windows path keeps its backslashes; a path with a control character is escaped.
+    result =
+        RunLocal({"--steam-dir", "C:\\Steam"}, local, "C:\\Steam/config/loginusers.vdf: not found");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, "vessmark-id: C:\\Steam/config/loginusers.vdf: not found\n");
+    result = RunLocal({}, local,
+                      "/home/\x1B]0;x\x07/.steam/steam/config/loginusers.vdf:4: string not closed");
+    EXPECT_EQ(result.err,
+              "vessmark-id: /home/\\e]0;x\\x07/.steam/steam/config/loginusers.vdf:4: string not "
+              "closed\n");
+}
+
+TEST(Local, ActiveUserFromSteamsFiles) {
+    MemoryIo memory;
+    const std::vector<std::string_view> args = {"--active", "--field", "account"};
+
+    memory.io.read_active_user = [] { return ActiveUserValue{ActiveUserValue::Found::Account, 0}; };
+    EXPECT_EQ(memory.Run(args), 1);
+    EXPECT_EQ(memory.err, "vessmark-id: Steam is not running, or nobody is signed in\n");
+
+    memory.err.clear();
+    memory.io.read_active_user = []() -> ActiveUserValue {
+        throw ESteamFileError("/home/p/.steam/registry.vdf:12: block not closed");
+    };
+    EXPECT_EQ(memory.Run(args), 1);
+    EXPECT_EQ(memory.out, "");
+    EXPECT_EQ(memory.err, "vessmark-id: /home/p/.steam/registry.vdf:12: block not closed\n");
+}
+
+}  // namespace
+}  // namespace vessmark
