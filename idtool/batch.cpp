@@ -124,11 +124,11 @@ LineResult StreamConverter::AnswerGuid(const LineResult& line) {
         }
         return line_.Reject(line.text, kNotAnId, guid_reason_, out_);
     }
-    const std::optional<AccountNumber> account =
-        next_guid_ < guid_answers_.size() ? guid_answers_[next_guid_] : std::nullopt;
-    ++next_guid_;
-    if (!account) return line_.Reject(line.text, kNotFound, kNoAccountHasIt, out_);
-    const ParsedId parsed = ParseSteamId(std::to_string(SteamId64Of(*account)));
+    const std::size_t index = next_guid_++;
+    if (index >= guid_answers_.size() || !guid_answers_[index]) {
+        return line_.Reject(line.text, kNotFound, kNoAccountHasIt, out_);
+    }
+    const ParsedId parsed = ParseSteamId(std::to_string(SteamId64Of(*guid_answers_[index])));
     if (!parsed.ok()) return line_.Reject(line.text, kNotFound, parsed.reason, out_);
     return line_.Found(line.text, parsed.id, out_);
 }
