@@ -122,7 +122,8 @@ struct Entry {
 
 // The targets as the lanes and the hit check need them. Up to Filter::kMaxDirect
 // targets: their states after step 55, from which each upper half's words come. More:
-// bytes per target, entries 8, directory at most 8, bitmap at most 8, found 8.
+// a bitmap of at most 128 KiB, or past that at most 4 bytes per target, and per target
+// an entry 8, the directory at most 8, found 8 (and the result's 8: 36 in all).
 class Targets {
   public:
     explicit Targets(std::span<const GuidBytes> digests)
