@@ -153,21 +153,21 @@ class Targets {
         directory_.assign((std::size_t{1} << directory_bits_) + 1, 0);
         for (const Entry& e : entries_) ++directory_[Slot(e.word) + 1];
         for (std::size_t i = 1; i < directory_.size(); ++i) directory_[i] += directory_[i - 1];
-        // 256 bits per target, a random word passing one time in 256, as long as the
-        // bitmap stays within 128 KiB, in the core's own cache; past that, 16 bits per
-        // target: a bitmap out of cache costs more in misses than it saves in checks.
-        // (Measured with 1,000 targets: 2^16 bits 265, 2^18 314, 2^20 320 million
-        // accounts/s; a million: 2^22 42, 2^24 58, 2^26 44.)
+        // 256 bits per target as long as the bitmap stays within 128 KiB, in the core's
+        // own cache; past that, 16 bits per target: a bitmap out of cache costs more in
+        // misses than it saves in checks. With two bits per target in one 32-bit block, a
+        // random word passes one time in some 10^5 at 256 bits per target, 60 at 16.
+        // (Measured with one bit per target, 1,000 targets: 2^16 bits 265, 2^18 314, 2^20
+        // 320 million accounts/s; a million: 2^22 42, 2^24 58, 2^26 44.)
         const auto bits_for = [&](std::size_t per_target) {
             return static_cast<unsigned>(std::bit_width(entries_.size() * per_target - 1));
         };
-        const unsigned bits = std::clamp(bits_for(256), 10u, std::max(20u, bits_for(16)));
+        // 2^22 blocks at most: the block's number and the bits' numbers share no bit.
+        const unsigned bits = std::clamp(bits_for(256), 10u, std::clamp(bits_for(16), 20u, 27u));
         bitmap_.assign(std::size_t{1} << (bits - 5), 0);
-        filter_.bitmap_shift = 32 - bits;
-        for (const Entry& e : entries_) {
-            const std::uint32_t bit = e.word >> filter_.bitmap_shift;
-            bitmap_[bit >> 5] |= std::uint32_t{1} << (bit & 31);
-        }
+        filter_.bitmap_shift = 32 - (bits - 5);
+        for (const Entry& e : entries_)
+            bitmap_[e.word >> filter_.bitmap_shift] |= BitmapMask(e.word);
         filter_.bitmap = bitmap_.data();
     }
 
