@@ -47,6 +47,10 @@ int RunIdTool(std::span<const std::string_view> args, const IdToolIo& io) {
         if (options.active) {
             if (!ConvertActiveUser(converter, io)) return kExitRejected;
             converter.Flush();
+        } else if (options.find_guids) {
+            if (ConvertIdsFindingGuids(converter, options, io) == kExitInterrupted) {
+                return kExitInterrupted;
+            }
         } else {
             ConvertIds(converter, options, io);
         }
