@@ -1,6 +1,7 @@
 #pragma once
 // The one decimal-number reader for outside text.
 
+#include <cstddef>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -28,6 +29,16 @@ constexpr std::optional<T> ParseDecimal(std::string_view text) {
     constexpr auto kMax = static_cast<Unsigned>(std::numeric_limits<T>::max());
     const Unsigned limit = negative ? static_cast<Unsigned>(kMax + 1) : kMax;
     Unsigned magnitude = 0;
+    // Up to digits10 digits cannot wrap Unsigned: the ids of a batch, 17 digits, take
+    // this loop without a division per digit.
+    if (text.size() <= static_cast<std::size_t>(std::numeric_limits<Unsigned>::digits10)) {
+        for (const char c : text) {
+            if (!IsAsciiDigit(c)) return std::nullopt;
+            magnitude = static_cast<Unsigned>(magnitude * 10 + static_cast<Unsigned>(c - '0'));
+        }
+        if (magnitude > limit) return std::nullopt;
+        return static_cast<T>(negative ? static_cast<Unsigned>(0 - magnitude) : magnitude);
+    }
     for (const char c : text) {
         if (!IsAsciiDigit(c)) return std::nullopt;
         const auto digit = static_cast<Unsigned>(c - '0');

@@ -1,5 +1,7 @@
 #include "convert/line_converter.h"
 
+#include <utility>
+
 #include "convert/input_lines.h"
 #include "convert/read_id.h"
 #include "convert/text.h"
@@ -168,25 +170,41 @@ void AppendCsvHeader(std::string& out) {
 }
 
 ConvertedText ConvertText(std::string_view bytes, const ConvertOptions& options) {
-    ConvertedText result;
-    LineConverter converter(options);
-    if (options.format == OutputFormat::Csv) AppendCsvHeader(result.output);
-    InputLines lines([&](std::string_view line, bool overlong) {
-        ++result.lines;
-        LineResult done = overlong ? converter.OverlongLine(line, result.output)
-                                   : converter.Line(line, result.output);
-        if (done.kind == LineKind::ProfileName) {
-            done = converter.Reject(done.text, kNotAnId, kProfileNameNeedsResolve, result.output);
-        } else if (done.kind == LineKind::Guid) {
-            done = converter.Reject(done.text, done.verdict, done.reason, result.output);
-        }
-        if (!done.rejected()) return;
-        ++result.rejected;
-        AppendRejectionMessage(result.messages, result.lines, done);
-    });
-    lines.Feed(bytes);
-    lines.Finish();
-    return result;
+    TextConverter converter(options);
+    converter.Feed(bytes);
+    converter.Finish();
+    return std::move(converter.result());
+}
+
+TextConverter::TextConverter(const ConvertOptions& options, LineObserver on_line)
+    : converter_(options),
+      on_line_(std::move(on_line)),
+      lines_([this](std::string_view line, bool overlong) { Line(line, overlong); }) {
+    if (options.format == OutputFormat::Csv) AppendCsvHeader(result_.output);
+}
+
+void TextConverter::Feed(std::string_view bytes) {
+    lines_.Feed(bytes);
+}
+
+void TextConverter::Finish() {
+    lines_.Finish();
+}
+
+void TextConverter::Line(std::string_view line, bool overlong) {
+    ++result_.lines;
+    LineResult done = overlong ? converter_.OverlongLine(line, result_.output)
+                               : converter_.Line(line, result_.output);
+    if (done.kind == LineKind::ProfileName) {
+        done = converter_.Reject(done.text, kNotAnId, kProfileNameNeedsResolve, result_.output);
+    } else if (done.kind == LineKind::Guid) {
+        done = converter_.Reject(done.text, done.verdict, done.reason, result_.output);
+    }
+    if (done.rejected()) {
+        ++result_.rejected;
+        AppendRejectionMessage(result_.messages, result_.lines, done);
+    }
+    if (on_line_) on_line_(result_.lines, done);
 }
 
 }  // namespace vessmark

@@ -9,10 +9,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "convert/fields.h"
+#include "convert/input_lines.h"
 #include "identity/identity.h"
 
 namespace vessmark {
@@ -99,5 +101,30 @@ struct ConvertedText {
     std::size_t rejected = 0;
 };
 ConvertedText ConvertText(std::string_view bytes, const ConvertOptions& options);
+
+// ConvertText in pieces, for a caller that shows its progress or each line (the page):
+// Feed the bytes as they come and Finish at the end; the output and the messages gather
+// in result(), for the caller to take and clear whenever it likes. on_line, when given,
+// sees each line's result, numbered from 1, after its output is appended.
+class TextConverter {
+  public:
+    using LineObserver = std::function<void(std::size_t line_number, const LineResult& line)>;
+
+    explicit TextConverter(const ConvertOptions& options, LineObserver on_line = {});
+    TextConverter(const TextConverter&) = delete;
+    TextConverter& operator=(const TextConverter&) = delete;
+
+    void Feed(std::string_view bytes);
+    void Finish();
+    ConvertedText& result() { return result_; }
+
+  private:
+    void Line(std::string_view line, bool overlong);
+
+    ConvertedText result_;
+    LineConverter converter_;
+    LineObserver on_line_;
+    InputLines lines_;
+};
 
 }  // namespace vessmark

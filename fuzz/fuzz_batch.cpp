@@ -1,7 +1,8 @@
 // The whole batch path of vessmark-id, bytes in and lines out, fed in pieces of any size:
 // never a crash, as many output lines as the input has lines, every JSON line valid
 // JSON, and every form written for an accepted line read back as the same account.
-// The first input byte picks the output format and the size of the pieces.
+// The first input byte picks the output format, the size of the pieces, and whether
+// --find-guids is given (its search then covers the first 65,536 accounts only).
 
 #include <algorithm>
 #include <cctype>
@@ -155,9 +156,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool json = (control & 1) == 0;
     const auto& field = vessmark::kIdFields[(control >> 1) % vessmark::kIdFields.size()];
     if (!json) args = {"--field", field.name};
+    const bool find_guids = ((control >> 1) / vessmark::kIdFields.size()) % 2 == 1;
+    if (find_guids) args.push_back("--find-guids");
     const std::size_t piece = std::size_t{1} << (control >> 5);  // 1 to 128 bytes a read
 
     vessmark::MemoryIo memory(input, piece);
+    memory.io.find_guids = [](std::span<const vessmark::GuidBytes> guids,
+                              const vessmark::GuidSearchOptions& options) {
+        vessmark::GuidSearchOptions small = options;
+        small.first = 0;
+        small.last = 0xFFFF;
+        return vessmark::FindGuids(guids, small);
+    };
     const int code = memory.Run(args);
     if (code != vessmark::kExitConverted && code != vessmark::kExitRejected) {
         Fail("an exit code other than 0 or 1");

@@ -1,9 +1,12 @@
 #include "idtool/batch.h"
 
+#include <cmath>
+#include <thread>
 #include <vector>
 
 #include "convert/input_lines.h"
 #include "convert/read_id.h"
+#include "idtool/progress.h"
 
 namespace vessmark {
 
@@ -42,11 +45,27 @@ void ConvertStandardInput(StreamConverter& converter, const IdToolIo& io) {
     converter.Flush();
 }
 
+// How a found GUID's line is rejected when no public account has that GUID.
+constexpr std::string_view kNotFound = " was not found";
+constexpr std::string_view kNoAccountHasIt = "no public Steam account has this GUID";
+
+// "about 12 seconds", "about 3 minutes": a whole search with these lanes and threads.
+std::string SearchDuration(unsigned threads) {
+    const double rate = GuidSearchRatePerThread(DefaultGuidLanes()) * std::max(threads, 1u);
+    const double seconds = std::ldexp(1.0, 32) / std::max(rate, 1.0);
+    if (seconds < 90)
+        return "about " + std::to_string(std::lround(std::max(seconds, 1.0))) + " seconds";
+    return "about " + std::to_string(std::lround(seconds / 60)) + " minutes";
+}
+
 }  // namespace
 
 StreamConverter::StreamConverter(const Options& options, const IdToolIo& io,
                                  ProfileNameResolver* resolver)
-    : line_(options.convert), io_(io), resolver_(resolver) {
+    : line_(options.convert),
+      io_(io),
+      resolver_(resolver),
+      search_threads_(SearchThreads(options, io)) {
     out_.reserve(kFlushSize + 1024);
 }
 
@@ -74,7 +93,7 @@ void StreamConverter::Finish(LineResult result, std::uint64_t line_number) {
     if (result.kind == LineKind::ProfileName) {
         result = Resolve(result);
     } else if (result.kind == LineKind::Guid) {
-        result = line_.Reject(result.text, result.verdict, result.reason, out_);
+        result = AnswerGuid(result);
     }
     if (result.rejected()) {
         rejected_ = true;
@@ -92,6 +111,111 @@ LineResult StreamConverter::Resolve(const LineResult& line) {
     const ParsedId parsed = ParseSteamId(std::to_string(found.steam_id64));
     if (!parsed.ok()) return line_.Reject(line.text, kUnresolved, parsed.reason, out_);
     return line_.Found(line.text, parsed.id, out_);
+}
+
+LineResult StreamConverter::AnswerGuid(const LineResult& line) {
+    if (!answering_guids_) {
+        // Measured once, on the first GUID, over some milliseconds: nothing is searched.
+        if (guid_reason_.empty()) {
+            guid_reason_ =
+                "a GUID names no account by itself; --find-guids searches every "
+                "public account for it, " +
+                SearchDuration(search_threads_) + " on this computer";
+        }
+        return line_.Reject(line.text, kNotAnId, guid_reason_, out_);
+    }
+    const std::size_t index = next_guid_++;
+    if (index >= guid_answers_.size() || !guid_answers_[index]) {
+        return line_.Reject(line.text, kNotFound, kNoAccountHasIt, out_);
+    }
+    const ParsedId parsed = ParseSteamId(std::to_string(SteamId64Of(*guid_answers_[index])));
+    if (!parsed.ok()) return line_.Reject(line.text, kNotFound, parsed.reason, out_);
+    return line_.Found(line.text, parsed.id, out_);
+}
+
+unsigned SearchThreads(const Options& options, const IdToolIo& io) {
+    if (options.jobs != 0) return options.jobs;
+    if (io.usable_processors != 0) return io.usable_processors;
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+int ConvertIdsFindingGuids(StreamConverter& converter, const Options& options, const IdToolIo& io) {
+    // Every line is kept until the search is done, in one text: the output keeps the
+    // input's order, and a GUID's answer is known only at the end of the pass.
+    struct Kept {
+        std::size_t offset;
+        std::size_t size;
+        bool overlong;
+        bool argument;
+    };
+    std::string text;
+    std::vector<Kept> kept;
+    std::vector<GuidBytes> guids;
+    LineConverter classifier(options.convert);
+    std::string scratch;
+    const auto keep = [&](std::string_view line, bool overlong, bool argument) {
+        kept.push_back({text.size(), line.size(), overlong, argument});
+        text.append(line);
+        if (overlong) return;
+        scratch.clear();
+        const LineResult result =
+            argument ? classifier.Argument(line, scratch) : classifier.Line(line, scratch);
+        if (result.kind != LineKind::Guid) return;
+        if (const std::optional<GuidBytes> guid = ParseGuidHex(result.text)) guids.push_back(*guid);
+    };
+    if (options.reads_input && io.input_is_terminal) io.write_error(kTerminalHint);
+    for (const std::string_view id : options.ids) {
+        if (id != "-") {
+            keep(id, false, true);
+            continue;
+        }
+        InputLines lines(
+            [&](std::string_view line, bool overlong) { keep(line, overlong, false); });
+        std::vector<char> buffer(kReadSize);
+        while (const std::size_t count = io.read_input(buffer)) lines.Feed({buffer.data(), count});
+        lines.Finish();
+    }
+
+    GuidSearchResult found;
+    if (!guids.empty()) {
+        GuidSearchOptions search;
+        search.jobs = SearchThreads(options, io);
+        search.cancel = io.interrupted;
+        std::optional<ProgressLine> progress;
+        if (io.error_is_terminal) {
+            progress.emplace(io.write_error, guids.size());
+            search.progress = [&](const GuidSearchProgress& now) { progress->Show(now); };
+        }
+        GuidSearchProgress last;
+        last.accounts_total = std::uint64_t{1} << 32;
+        if (io.catch_interrupts) io.catch_interrupts(true);
+        found = io.find_guids ? io.find_guids(guids, search) : FindGuids(guids, search);
+        if (io.catch_interrupts) io.catch_interrupts(false);
+        if (progress) progress->Erase();
+        if (found.cancelled) {
+            last.accounts_done = found.accounts_done;
+            last.found = static_cast<std::size_t>(
+                std::count_if(found.accounts.begin(), found.accounts.end(),
+                              [](const auto& account) { return account.has_value(); }));
+            io.write_error(std::string(kIdToolName) + ": interrupted: " +
+                           SearchExtentText(last, guids.size()) + "; nothing written\n");
+            return kExitInterrupted;
+        }
+    }
+
+    converter.AnswerGuids(found.accounts);
+    for (const Kept& line : kept) {
+        const std::string_view view(text.data() + line.offset, line.size);
+        if (line.argument) {
+            converter.Argument(view);
+        } else if (line.overlong) {
+            converter.OverlongLine(view);
+        } else {
+            converter.Line(view);
+        }
+    }
+    converter.Flush();
+    return kExitConverted;
 }
 
 void ConvertIds(StreamConverter& converter, const Options& options, const IdToolIo& io) {

@@ -4,6 +4,8 @@
 // with profile names looked up when --resolve asks for it.
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,12 +30,18 @@ class StreamConverter {
     // An id given as an argument.
     void Argument(std::string_view arg);
     void Flush();
+    // --find-guids: the accounts of the GUID lines to come, in their order.
+    void AnswerGuids(std::span<const std::optional<AccountNumber>> accounts) {
+        guid_answers_ = accounts;
+        answering_guids_ = true;
+    }
 
     bool rejected() const { return rejected_; }
 
   private:
     void Finish(LineResult result, std::uint64_t line_number);
     LineResult Resolve(const LineResult& line);
+    LineResult AnswerGuid(const LineResult& line);
 
     LineConverter line_;
     const IdToolIo& io_;
@@ -42,10 +50,24 @@ class StreamConverter {
     std::string message_;
     std::uint64_t line_number_ = 0;
     bool rejected_ = false;
+    unsigned search_threads_;
+    std::string guid_reason_;  // why a GUID is rejected without --find-guids
+    bool answering_guids_ = false;
+    std::span<const std::optional<AccountNumber>> guid_answers_;
+    std::size_t next_guid_ = 0;
 };
 
 // Every id of options.ids in order, "-" as the lines of standard input. Throws
 // EStreamError when standard input cannot be read or the output cannot be written.
 void ConvertIds(StreamConverter& converter, const Options& options, const IdToolIo& io);
+
+// The threads a search uses: --jobs, else one per processor the process may use.
+unsigned SearchThreads(const Options& options, const IdToolIo& io);
+
+// --find-guids: every id and line is read first, the GUIDs among them searched for in
+// one pass, then everything converted in order as ConvertIds does. Returns
+// kExitInterrupted, having written nothing but the message, when the search was
+// interrupted; otherwise kExitConverted.
+int ConvertIdsFindingGuids(StreamConverter& converter, const Options& options, const IdToolIo& io);
 
 }  // namespace vessmark

@@ -41,6 +41,10 @@ int Run(const ParsedOptions& parsed, const IdToolIo& io, const std::string& pref
     if (options.active) {
         if (!ConvertActiveUser(converter, io)) return kExitRejected;
         converter.Flush();
+    } else if (options.find_guids) {
+        if (ConvertIdsFindingGuids(converter, options, io) == kExitInterrupted) {
+            return kExitInterrupted;
+        }
     } else {
         ConvertIds(converter, options, io);
     }

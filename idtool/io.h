@@ -2,6 +2,7 @@
 // What vessmark-id reaches of the world, as functions: main wires them to the process,
 // tests and the benchmark to memory.
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "activeuser/activeuser.h"
 #include "activeuser/steamfiles.h"
 #include "base/exception.h"
+#include "guidsearch/guidsearch.h"
 #include "idtool/http.h"
 
 namespace vessmark {
@@ -19,6 +21,8 @@ inline constexpr int kExitConverted = 0;
 inline constexpr int kExitRejected = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitStreamFailed = 3;
+// --find-guids was interrupted: the shells' code for a program ended by SIGINT.
+inline constexpr int kExitInterrupted = 130;
 
 // Reading standard input or writing standard output failed; what() says which and why
 // ("cannot write the output: No space left on device").
@@ -50,6 +54,18 @@ struct IdToolIo {
     // VESSMARK_COMMUNITY_URL's value, when set: a loopback test server to ask in place of
     // steamcommunity.com.
     std::optional<std::string> community_url;
+
+    // --find-guids: the search (FindGuids; tests search a few accounts only).
+    std::function<GuidSearchResult(std::span<const GuidBytes>, const GuidSearchOptions&)>
+        find_guids;
+    // Called with true before a search and false after it: main catches Ctrl-C (and
+    // the console's closing) only meanwhile, setting interrupted.
+    std::function<void(bool)> catch_interrupts;
+    const std::atomic<bool>* interrupted = nullptr;
+    // Messages go to a terminal: the search draws its progress line there.
+    bool error_is_terminal = false;
+    // Processors this process may run on; 0 when unknown.
+    unsigned usable_processors = 0;
 };
 
 }  // namespace vessmark

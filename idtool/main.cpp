@@ -6,6 +6,8 @@
 // written on purpose, and a failed read or write is reported at once with its cause.
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -27,10 +29,59 @@
 #include "base/dll_search.h"
 #include "base/wide.h"
 #else
+#include <sched.h>
+#include <signal.h>
 #include <unistd.h>
 #endif
 
 namespace {
+
+// Set by Ctrl-C while --find-guids searches; the search's threads look at it often.
+std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+#ifdef _WIN32
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+    interrupted = true;
+    // Closing the console ends the process as soon as this returns: the search stops
+    // within a second, and the message and exit code get that long to be written.
+    if (event == CTRL_CLOSE_EVENT) Sleep(2000);
+    return TRUE;
+}
+
+void CatchInterrupts(bool on) {
+    SetConsoleCtrlHandler(OnConsoleEvent, on ? TRUE : FALSE);
+}
+
+unsigned UsableProcessors() {
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 0;
+    return static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
+}
+#else
+void OnInterrupt(int) {
+    interrupted = true;
+}
+
+void CatchInterrupts(bool on) {
+    static struct sigaction before;
+    if (on) {
+        struct sigaction action {};
+        action.sa_handler = OnInterrupt;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &before);
+    } else {
+        sigaction(SIGINT, &before, nullptr);
+    }
+}
+
+unsigned UsableProcessors() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
+    return static_cast<unsigned>(CPU_COUNT(&set));
+}
+#endif
 
 #ifdef _WIN32
 // The C runtime's calls, in binary mode: errno and strerror work as on POSIX.
@@ -141,6 +192,10 @@ int Run(const std::vector<std::string_view>& args) {
     };
     io.write_error = [](std::string_view text) { WriteAll(2, text); };
     io.input_is_terminal = IsTerminal(0);
+    io.error_is_terminal = IsTerminal(2);
+    io.catch_interrupts = CatchInterrupts;
+    io.interrupted = &interrupted;
+    io.usable_processors = UsableProcessors();
     io.http_get = vessmark::PlatformHttpGet;
     const std::string variable(vessmark::kCommunityUrlVariable);
     if (const char* url = std::getenv(variable.c_str()); url && *url) io.community_url = url;

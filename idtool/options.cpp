@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     R"(Usage: vessmark-id [OPTION]... [ID]...
+       vessmark-id --find-guids [--jobs N] [OPTION]... [GUID]...
        vessmark-id --active [OPTION]...
        vessmark-id --local [--steam-dir DIR] [--show-login] [OPTION]...
 Converts Steam account ids between their written forms, offline unless --resolve
@@ -40,6 +41,8 @@ An ID is one of:
   https://steamcommunity.com/id/NAME
                                  a profile's chosen name, with --resolve only;
                                  also written as the other addresses, or id/NAME
+  8d3cb34e5ac9dc18d1971fa3378d3c0c
+                                 GUID, with --find-guids only
 Letters may be in either case. Standard input may be UTF-8 (with or without its
 byte-order mark) or UTF-16 with its mark.
 
@@ -53,6 +56,7 @@ Exit status:
      or an entry of theirs was skipped (each is reported on standard error)
   2  usage error
   3  standard input could not be read or the output could not be written
+  130  --find-guids was interrupted (Ctrl-C); nothing of the batch was written
 
 Full documentation: man vessmark-id
 )";
@@ -217,6 +221,18 @@ std::string Parse(std::span<const std::string_view> args, Options& options) {
             case OptionId::ShowLogin:
                 options.show_login = true;
                 break;
+            case OptionId::FindGuids:
+                options.find_guids = true;
+                break;
+            case OptionId::Jobs: {
+                constexpr unsigned kMaxJobs = 1024;
+                const auto jobs = missing ? std::nullopt : ParseDecimal<unsigned>(value);
+                if (!jobs || value.size() > 4 || *jobs < 1 || *jobs > kMaxJobs) {
+                    return "--jobs must be a whole number from 1 to 1024";
+                }
+                options.jobs = *jobs;
+                break;
+            }
             case OptionId::SteamDir:
                 if (missing || value.empty()) return "--steam-dir needs a folder";
                 options.steam_dir = value;
@@ -254,6 +270,11 @@ std::string Parse(std::span<const std::string_view> args, Options& options) {
     if (options.active && !options.ids.empty()) return "--active takes no ids";
     if (options.local && !options.ids.empty()) return "--local takes no ids";
     if (options.local && options.resolve) return "--local and --resolve cannot be combined";
+    if (options.find_guids && options.local) return "--find-guids and --local cannot be combined";
+    if (options.find_guids && options.active) {
+        return "--find-guids and --active cannot be combined";
+    }
+    if (options.jobs != 0 && !options.find_guids) return "--jobs is for --find-guids";
     // Every account Steam lists is an individual's, so a group column would be all blanks.
     if (options.local && field && !options.account_field &&
         options.convert.field == IdField::Group) {

@@ -45,6 +45,8 @@ enum class OptionId {
     Local,
     SteamDir,
     ShowLogin,
+    FindGuids,
+    Jobs,
     Help,
     Version,
 };
@@ -57,7 +59,7 @@ struct OptionInfo {
     std::string_view help;
 };
 
-inline constexpr std::array<OptionInfo, 11> kOptions{{
+inline constexpr std::array<OptionInfo, 13> kOptions{{
     {OptionId::Json,
      "--json",
      {},
@@ -99,6 +101,20 @@ inline constexpr std::array<OptionInfo, 11> kOptions{{
      {},
      "with --local: the login name (AccountName) as well, as\n"
      "login; it is half of what signs in to the account"},
+    {OptionId::FindGuids,
+     "--find-guids",
+     {},
+     "find the account behind each GUID (32 hex digits, as\n"
+     "ID or line) and convert it as its SteamID64: every\n"
+     "public individual account (universe public, type\n"
+     "individual, desktop instance: the ids whose GUID the\n"
+     "window shows) is hashed, 2^32 of them, in one pass for\n"
+     "all the GUIDs; another kind of id's GUID is not found.\n"
+     "Seconds to minutes, a progress line on a terminal;\n"
+     "Ctrl-C stops it (exit status 130)"},
+    {OptionId::Jobs, "--jobs", "N",
+     "with --find-guids: search in N threads, 1 to 1024\n"
+     "(default: one for every processor this process may use)"},
     {OptionId::Help, "--help", {}, "show this help and exit"},
     {OptionId::Version, "--version", {}, "show the version and exit"},
 }};
@@ -127,6 +143,8 @@ struct Options {
     CommunitySite site;
     bool local = false;
     bool show_login = false;
+    bool find_guids = false;
+    unsigned jobs = 0;           // 0: one thread for every processor the process may use
     std::string_view steam_dir;  // empty: where the platform's Steam keeps it
     bool help = false;
     bool version = false;

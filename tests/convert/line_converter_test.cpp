@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vessmark {
 namespace {
@@ -158,6 +160,40 @@ TEST(ConvertText, CsvKeepsARowPerLineAndQuotesWhatItMust) {
                                "\"'=1+2\",,,,,,,,,,,,,," + reason + "\r\n" +
                                "\xEF\xBF\xBD\xEF\xBF\xBD,,,,,,,,,,,,,,the text is not UTF-8\r\n");
     EXPECT_EQ(text.rejected, 3u);
+}
+
+// The page feeds a file in pieces and takes the output as it goes: any cut of the bytes,
+// inside a UTF-16 unit or a line end included, gives the whole text's output, and each
+// line is seen once, in order, with its result.
+TEST(TextConverter, PiecesOfAnySizeGiveTheWholeTextsOutput) {
+    std::string bytes = "\xFF\xFE";
+    for (const char c : std::string_view("76561197972494985\r\nid/gabe\n\n[g:1:4]")) {
+        bytes.push_back(c);
+        bytes.push_back('\0');
+    }
+    const ConvertOptions options = Format(OutputFormat::Json);
+    const ConvertedText whole = ConvertText(bytes, options);
+    for (std::size_t piece = 1; piece <= 5; ++piece) {
+        std::vector<std::pair<std::size_t, LineKind>> seen;
+        TextConverter converter(options, [&](std::size_t number, const LineResult& line) {
+            seen.emplace_back(number, line.kind);
+        });
+        std::string output;
+        for (std::size_t at = 0; at < bytes.size(); at += piece) {
+            converter.Feed(std::string_view(bytes).substr(at, piece));
+            output += converter.result().output;
+            converter.result().output.clear();
+        }
+        converter.Finish();
+        output += converter.result().output;
+        EXPECT_EQ(output, whole.output) << "pieces of " << piece;
+        EXPECT_EQ(converter.result().messages, whole.messages);
+        const std::vector<std::pair<std::size_t, LineKind>> expected{{1, LineKind::Converted},
+                                                                     {2, LineKind::Rejected},
+                                                                     {3, LineKind::Blank},
+                                                                     {4, LineKind::Converted}};
+        EXPECT_EQ(seen, expected);
+    }
 }
 
 }  // namespace

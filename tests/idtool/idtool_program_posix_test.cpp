@@ -3,11 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "program_expect.h"
@@ -153,6 +159,64 @@ TEST_F(SteamHome, LocalAccounts) {
                                0),
               0u)
         << result.err;
+}
+
+// Ctrl-C while --find-guids searches: the search stops, exit status 130, one line on
+// standard error saying how far it got, nothing on standard output. The signal is sent
+// once the search's threads run (before that it would end the program as usual).
+TEST(Program, InterruptedSearchExits130) {
+    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "vessmark-id";
+    const fs::path out_file =
+        fs::temp_directory_path() / ("find-guids-out-" + std::to_string(getpid()));
+    const fs::path err_file =
+        fs::temp_directory_path() / ("find-guids-err-" + std::to_string(getpid()));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, 1);
+        dup2(err, 2);
+        // No account has this GUID: the search would run the whole space.
+        execl(program.c_str(), "vessmark-id", "--find-guids", "--jobs", "2",
+              "00000000000000000000000000000000", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Bounded waits: a hung program fails the test instead of holding it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto threads = [&] {
+        std::size_t count = 0;
+        std::error_code error;
+        for (auto it = fs::directory_iterator("/proc/" + std::to_string(child) + "/task", error);
+             !error && it != fs::directory_iterator(); ++it) {
+            ++count;
+        }
+        return count;
+    };
+    while (threads() < 3 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(child, SIGINT);
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            FAIL() << "vessmark-id did not stop after SIGINT";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::ifstream out_stream(out_file), err_stream(err_file);
+    const std::string out((std::istreambuf_iterator<char>(out_stream)), {});
+    const std::string err((std::istreambuf_iterator<char>(err_stream)), {});
+    fs::remove(out_file);
+    fs::remove(err_file);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err.rfind("vessmark-id: interrupted: ", 0), 0u) << err;
+    EXPECT_TRUE(err.ends_with("% of the accounts searched, 0 of 1 GUID found; nothing written\n"))
+        << err;
 }
 
 }  // namespace

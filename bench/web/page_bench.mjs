@@ -1,0 +1,104 @@
+// vessmark-id.html on a million SteamID64 lines, in Debian's Chromium, beside Node's
+// steamid package and the native vessmark-id on the same lines (scripts/bench prints the
+// rows):
+//
+//   node page_bench.mjs PAGE NATIVE_ID NODE_DIR WORKDIR [--lines N] [--runs N]
+//
+// Prints the number of lines, then, as medians of the runs:
+//   page_e2e SECONDS      the file chosen in the page's picker until the GUIDs file
+//                         it saves is on disk
+//   peer SECONDS          node bench/peer/convert.js guid (steamid + node:crypto), from
+//                         start to its output written
+//   page_convert SECONDS  the conversion alone, inside the page's worker
+//   native SECONDS        vessmark-id --field guid, from start to its output written
+//   same yes|no           every output holds the same bytes
+import {spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import {createRequire} from 'node:module';
+import path from 'node:path';
+import {fileURLToPath, pathToFileURL} from 'node:url';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+const [pagePath, nativeId, nodeDir, work] = process.argv.slice(2, 6).map((arg) => path.resolve(arg));
+const rest = process.argv.slice(6);
+const option = (name, fallback) => {
+  const at = rest.indexOf(name);
+  return at < 0 ? fallback : Number(rest[at + 1]);
+};
+const lines = option('--lines', 1000000);
+const runs = option('--runs', 3);
+const {chromium} = createRequire(path.join(nodeDir, 'package.json'))('playwright-core');
+
+fs.mkdirSync(work, {recursive: true});
+const input = path.join(work, 'ids.txt');
+// Individuals' SteamID64s, the same every run (a fixed linear congruential sequence).
+let text = '';
+for (let i = 0, account = 12345; i < lines; ++i) {
+  account = (account * 1664525 + 1013904223) % 4294967296 || 1;
+  text += `${76561197960265728 + account}\n`;
+}
+fs.writeFileSync(input, text);
+
+const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+function timedRun(command, args, output) {
+  const start = process.hrtime.bigint();
+  const run = spawnSync(command, args, {
+    stdio: [fs.openSync(input, 'r'), fs.openSync(output, 'w'), 'inherit'],
+  });
+  const seconds = Number(process.hrtime.bigint() - start) / 1e9;
+  if (run.status !== 0) throw new Error(`${command} ${args.join(' ')} failed: ${run.status}`);
+  return seconds;
+}
+
+const nativeOut = path.join(work, 'native.txt');
+const peerOut = path.join(work, 'peer.txt');
+const nativeTimes = [];
+const peerTimes = [];
+for (let i = 0; i < runs; ++i) {
+  nativeTimes.push(timedRun(nativeId, ['--field', 'guid'], nativeOut));
+  peerTimes.push(timedRun(path.join(root, 'scripts', 'peer'),
+                          ['node', path.join(root, 'bench', 'peer', 'convert.js'), 'guid', input],
+                          peerOut));
+}
+const expected = fs.readFileSync(nativeOut);
+let same = Buffer.compare(fs.readFileSync(peerOut), expected) === 0;
+
+const browser = await chromium.launch({
+  executablePath: process.env.VESSMARK_CHROMIUM || '/usr/bin/chromium',
+  // As the page's tests start it: no sandbox only as root, where it cannot start.
+  args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu', '--no-first-run',
+         '--disable-background-networking', '--disable-component-update', '--disable-sync',
+         '--disable-quic'],
+});
+const pageTimes = [];
+const convertTimes = [];
+for (let i = 0; i < runs; ++i) {
+  const context = await browser.newContext({acceptDownloads: true});
+  const page = await context.newPage();
+  await page.goto(pathToFileURL(pagePath).href);
+  await page.waitForFunction(() => document.documentElement.dataset.state === 'idle');
+  const saved = path.join(work, 'page.txt');
+  fs.rmSync(saved, {force: true});
+  const start = process.hrtime.bigint();
+  await page.locator('#file').setInputFiles(input);
+  await page.waitForFunction(() => document.documentElement.dataset.state === 'done',
+                             null, {timeout: 600000});
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    page.getByRole('button', {name: 'GUIDs', exact: true}).click(),
+  ]);
+  await download.saveAs(saved);
+  pageTimes.push(Number(process.hrtime.bigint() - start) / 1e9);
+  convertTimes.push(Number(await page.evaluate(() => document.documentElement.dataset.convertMs)) / 1000);
+  same = same && Buffer.compare(fs.readFileSync(saved), expected) === 0;
+  await context.close();
+}
+await browser.close();
+
+console.log(`lines ${lines}`);
+console.log(`page_e2e ${median(pageTimes).toFixed(3)}`);
+console.log(`peer ${median(peerTimes).toFixed(3)}`);
+console.log(`page_convert ${median(convertTimes).toFixed(3)}`);
+console.log(`native ${median(nativeTimes).toFixed(3)}`);
+console.log(`same ${same ? 'yes' : 'no'}`);

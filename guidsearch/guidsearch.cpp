@@ -1,0 +1,418 @@
+// The portable part of the search: the targets run backwards to their compare words,
+// the filter the lanes test them with, the threads, and the check of every candidate
+// against the real GUID. The per-CPU scans are in lanes_*.cpp.
+
+#include "guidsearch/guidsearch.h"
+
+#include <algorithm>
+#include <bit>
+#include <condition_variable>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "guidsearch/lanes.h"
+
+namespace vessmark {
+
+namespace guidsearch {
+
+namespace {
+
+constexpr std::uint32_t kInit[4] = {0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u};
+// Steps 48..63: shift, sine, and the message word when fixed (word 2 at step 62).
+constexpr int kShift[16] = {6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+constexpr std::uint32_t kSine[16] = {
+    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
+    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
+constexpr std::uint32_t kFixedWord[16] = {0, 0, 80 /* word 14 */,         0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                          0, 0, 0x00800110u /* word 2 */, 0};
+
+// Step n (48..63) changes register r = (4 - n % 4) % 4 of a, b, c, d to
+// B + rotl(A + I(B, C, D) + word + sine, shift), where B, C, D are the next three
+// registers, which it leaves as they were: A comes back from the new value. Returns A
+// plus the step's word, for the word (or the part of it) the caller knows.
+std::uint32_t UndoStep(std::uint32_t (&s)[4], int step) {
+    const int r = (4 - step % 4) % 4;
+    const std::uint32_t b = s[(r + 1) % 4], c = s[(r + 2) % 4], d = s[(r + 3) % 4];
+    return std::rotr(s[r] - b, kShift[step - 48]) - (c ^ (b | ~d)) - kSine[step - 48];
+}
+
+}  // namespace
+
+State55 ReverseToStep55(const std::uint8_t (&digest)[16]) {
+    State55 state;
+    std::uint32_t(&s)[4] = state.r;
+    for (int i = 0; i < 4; ++i) {
+        s[i] = (std::uint32_t{digest[4 * i]} | std::uint32_t{digest[4 * i + 1]} << 8 |
+                std::uint32_t{digest[4 * i + 2]} << 16 | std::uint32_t{digest[4 * i + 3]} << 24) -
+               kInit[i];
+    }
+    for (int step = 63; step >= 56; --step) {
+        const int r = (4 - step % 4) % 4;
+        s[r] = UndoStep(s, step) - kFixedWord[step - 48];
+    }
+    return state;
+}
+
+std::uint32_t ReverseToWord51(const State55& state) {
+    std::uint32_t s[4] = {state.r[0], state.r[1], state.r[2], state.r[3]};
+    return UndoStep(s, 55);
+}
+
+std::uint32_t ReverseToWord44(const State55& state, std::uint32_t upper_half) {
+    std::uint32_t s[4] = {state.r[0], state.r[1], state.r[2], state.r[3]};
+    s[1] = UndoStep(s, 55) - (0x00010000u | upper_half);  // word 1
+    for (int step = 54; step >= 49; --step) {
+        const int r = (4 - step % 4) % 4;
+        s[r] = UndoStep(s, step) - kFixedWord[step - 48];
+    }
+    return UndoStep(s, 48);
+}
+
+namespace {
+
+ScanFn ScanOf(GuidLanes lanes) {
+#if VESSMARK_GUIDSEARCH_X86
+    switch (lanes) {
+        case GuidLanes::Sse2:
+            return &ScanSse2;
+        case GuidLanes::Avx2:
+            return &ScanAvx2;
+        case GuidLanes::Avx512:
+            return &ScanAvx512;
+        case GuidLanes::Scalar:
+            break;
+    }
+#else
+    (void)lanes;
+#endif
+    return &ScanScalar;
+}
+
+bool Supported(GuidLanes lanes) {
+    switch (lanes) {
+        case GuidLanes::Scalar:
+            return true;
+#if VESSMARK_GUIDSEARCH_X86
+        case GuidLanes::Sse2:
+            return true;
+        case GuidLanes::Avx2:
+            return CpuHasAvx2();
+        case GuidLanes::Avx512:
+            return CpuHasAvx512();
+#else
+        default:
+            return false;
+#endif
+    }
+    return false;
+}
+
+// Every thread takes this many accounts at a time, then looks at the stop flags again:
+// a few milliseconds of work with any lanes, some 40 ms in plain integers.
+constexpr unsigned kPieceBits = 20;
+
+struct Entry {
+    std::uint32_t word;
+    std::uint32_t target;
+};
+
+// The targets as the lanes and the hit check need them. Up to Filter::kMaxDirect
+// targets: their states after step 55, from which each upper half's words come. More:
+// a bitmap of at most 128 KiB, or past that at most 4 bytes per target, and per target
+// an entry 8, the directory at most 8, found 8 (and the result's 8: 36 in all).
+class Targets {
+  public:
+    explicit Targets(std::span<const GuidBytes> digests)
+        : digests_(digests), found_(new std::atomic<std::uint64_t>[digests.size()]()) {
+        StepKeys(filter_.step_keys);
+        const bool few = digests.size() <= Filter::kMaxDirect;
+        if (!few) entries_.reserve(digests.size());
+        for (std::size_t i = 0; i < digests.size(); ++i) {
+            std::uint8_t digest[16];
+            std::copy(digests[i].begin(), digests[i].end(), digest);
+            const State55 state = ReverseToStep55(digest);
+            if (few) {
+                states_.push_back(state);
+            } else {
+                entries_.push_back({ReverseToWord51(state), static_cast<std::uint32_t>(i)});
+            }
+        }
+        if (few) {
+            filter_.word44 = true;
+            filter_.direct_count = static_cast<std::uint32_t>(states_.size());
+            return;
+        }
+        std::sort(entries_.begin(), entries_.end(),
+                  [](const Entry& x, const Entry& y) { return x.word < y.word; });
+        // A directory by the words' top bits, about one entry per slot.
+        directory_bits_ = static_cast<unsigned>(std::bit_width(entries_.size()));
+        directory_.assign((std::size_t{1} << directory_bits_) + 1, 0);
+        for (const Entry& e : entries_) ++directory_[Slot(e.word) + 1];
+        for (std::size_t i = 1; i < directory_.size(); ++i) directory_[i] += directory_[i - 1];
+        // 256 bits per target as long as the bitmap stays within 128 KiB, in the core's
+        // own cache; past that, 16 bits per target: a bitmap out of cache costs more in
+        // misses than it saves in checks. With two bits per target in one 32-bit block, a
+        // random word passes one time in some 10^5 at 256 bits per target, 60 at 16.
+        // (Measured with one bit per target, 1,000 targets: 2^16 bits 265, 2^18 314, 2^20
+        // 320 million accounts/s; a million: 2^22 42, 2^24 58, 2^26 44.)
+        const auto bits_for = [&](std::size_t per_target) {
+            return static_cast<unsigned>(std::bit_width(entries_.size() * per_target - 1));
+        };
+        // 2^22 blocks at most: the block's number and the bits' numbers share no bit.
+        const unsigned bits = std::clamp(bits_for(256), 10u, std::clamp(bits_for(16), 20u, 27u));
+        bitmap_.assign(std::size_t{1} << (bits - 5), 0);
+        filter_.bitmap_shift = 32 - (bits - 5);
+        for (const Entry& e : entries_)
+            bitmap_[e.word >> filter_.bitmap_shift] |= BitmapMask(e.word);
+        filter_.bitmap = bitmap_.data();
+    }
+
+    const Filter& filter() const { return filter_; }
+    // Few targets: their words for this upper half into filter, a thread's own copy.
+    void ForUpperHalf(std::uint32_t upper_half, Filter& filter) const {
+        for (std::size_t i = 0; i < states_.size(); ++i) {
+            filter.direct[i] = ReverseToWord44(states_[i], upper_half);
+        }
+    }
+    std::size_t size() const { return digests_.size(); }
+    std::size_t found() const { return found_count_.load(std::memory_order_relaxed); }
+    std::optional<AccountNumber> AccountOf(std::size_t target) const {
+        const std::uint64_t value = found_[target].load(std::memory_order_relaxed);
+        if (value == 0) return std::nullopt;
+        return static_cast<AccountNumber>(value - 1);
+    }
+
+    // An account whose compare word passed the filter: the targets with that word
+    // whose GUID the account really has are found.
+    void Check(AccountNumber account, std::uint32_t word) {
+        std::optional<GuidBytes> guid;
+        auto check = [&](std::uint32_t target) {
+            if (!guid) {
+                std::string text;
+                AppendGuid(text, SteamId64Of(account));
+                guid = ParseGuidHex(text);
+            }
+            if (*guid != digests_[target]) return;
+            std::uint64_t expected = 0;
+            if (found_[target].compare_exchange_strong(expected, std::uint64_t{account} + 1)) {
+                found_count_.fetch_add(1, std::memory_order_relaxed);
+            }
+        };
+        if (!states_.empty()) {
+            // Few: word 44 matched one of them, almost surely the target's own.
+            for (std::uint32_t i = 0; i < states_.size(); ++i) check(i);
+            return;
+        }
+        const std::uint32_t slot = Slot(word);
+        for (std::uint32_t i = directory_[slot]; i < directory_[slot + 1]; ++i) {
+            if (entries_[i].word == word) check(entries_[i].target);
+        }
+    }
+
+  private:
+    std::uint32_t Slot(std::uint32_t word) const {
+        return directory_bits_ == 0 ? 0 : word >> (32 - directory_bits_);
+    }
+
+    std::span<const GuidBytes> digests_;
+    std::unique_ptr<std::atomic<std::uint64_t>[]> found_;  // account + 1; 0 not found
+    std::atomic<std::size_t> found_count_{0};
+    std::vector<State55> states_;  // few targets
+    std::vector<Entry> entries_;   // many, by word
+    unsigned directory_bits_ = 0;
+    std::vector<std::uint32_t> directory_;  // entries of slot s: [s], [s + 1]
+    std::vector<std::uint32_t> bitmap_;
+    Filter filter_;
+};
+
+void CheckHit(void* context, std::uint32_t account, std::uint32_t word) {
+    static_cast<Targets*>(context)->Check(account, word);
+}
+
+}  // namespace
+
+}  // namespace guidsearch
+
+std::optional<GuidBytes> ParseGuidHex(std::string_view text) {
+    if (text.size() != 32) return std::nullopt;
+    GuidBytes bytes{};
+    for (std::size_t i = 0; i < 32; ++i) {
+        const char ch = text[i];
+        unsigned digit;
+        if (ch >= '0' && ch <= '9') {
+            digit = static_cast<unsigned>(ch - '0');
+        } else if (ch >= 'a' && ch <= 'f') {
+            digit = static_cast<unsigned>(ch - 'a' + 10);
+        } else if (ch >= 'A' && ch <= 'F') {
+            digit = static_cast<unsigned>(ch - 'A' + 10);
+        } else {
+            return std::nullopt;
+        }
+        bytes[i / 2] = static_cast<std::uint8_t>(bytes[i / 2] << 4 | digit);
+    }
+    return bytes;
+}
+
+std::string_view GuidLanesName(GuidLanes lanes) {
+    switch (lanes) {
+        case GuidLanes::Scalar:
+            return "scalar";
+        case GuidLanes::Sse2:
+            return "sse2";
+        case GuidLanes::Avx2:
+            return "avx2";
+        case GuidLanes::Avx512:
+            return "avx512";
+    }
+    return "scalar";
+}
+
+std::optional<GuidLanes> GuidLanesNamed(std::string_view name) {
+    for (GuidLanes lanes :
+         {GuidLanes::Scalar, GuidLanes::Sse2, GuidLanes::Avx2, GuidLanes::Avx512}) {
+        if (GuidLanesName(lanes) == name) return lanes;
+    }
+    return std::nullopt;
+}
+
+unsigned GuidLaneWidth(GuidLanes lanes) {
+    switch (lanes) {
+        case GuidLanes::Scalar:
+            return 1;
+        case GuidLanes::Sse2:
+            return 4;
+        case GuidLanes::Avx2:
+            return 8;
+        case GuidLanes::Avx512:
+            return 16;
+    }
+    return 1;
+}
+
+std::vector<GuidLanes> SupportedGuidLanes() {
+    std::vector<GuidLanes> all;
+    for (GuidLanes lanes :
+         {GuidLanes::Scalar, GuidLanes::Sse2, GuidLanes::Avx2, GuidLanes::Avx512}) {
+        if (guidsearch::Supported(lanes)) all.push_back(lanes);
+    }
+    return all;
+}
+
+GuidLanes DefaultGuidLanes() {
+    // For the tests and the benchmark only: VESSMARK_GUID_LANES=scalar|sse2|avx2|avx512
+    // forces a narrower path than the CPU's widest.
+    if (const char* forced = std::getenv("VESSMARK_GUID_LANES")) {
+        const std::optional<GuidLanes> lanes = GuidLanesNamed(forced);
+        if (lanes && guidsearch::Supported(*lanes)) return *lanes;
+    }
+    return SupportedGuidLanes().back();
+}
+
+GuidSearchResult FindGuids(std::span<const GuidBytes> targets, const GuidSearchOptions& options) {
+    using namespace guidsearch;
+    GuidSearchResult result;
+    result.lanes = options.lanes && Supported(*options.lanes) ? *options.lanes : DefaultGuidLanes();
+    const ScanFn scan = ScanOf(result.lanes);
+    const AccountNumber first = std::min(options.first, options.last);
+    const AccountNumber last = std::max(options.first, options.last);
+    const std::uint64_t total = std::uint64_t{last} - first + 1;
+
+    Targets set(targets);
+    const HitSink sink{&CheckHit, &set};
+    std::atomic<std::uint32_t> next_piece{first >> kPieceBits};
+    const std::uint32_t last_piece = last >> kPieceBits;
+    std::atomic<std::uint64_t> done{0};
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable finished;
+    unsigned running = 0;
+
+    auto work = [&] {
+        Filter filter = set.filter();
+        for (;;) {
+            if (stop.load(std::memory_order_relaxed) ||
+                (options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed))) {
+                break;
+            }
+            const std::uint32_t piece = next_piece.fetch_add(1, std::memory_order_relaxed);
+            if (piece > last_piece) break;
+            const std::uint64_t begin =
+                std::max<std::uint64_t>(first, std::uint64_t{piece} << kPieceBits);
+            const std::uint64_t end = std::min<std::uint64_t>(
+                std::uint64_t{last} + 1, std::uint64_t{piece + 1} << kPieceBits);
+            // One upper half at a time: word 1 is fixed within it.
+            for (std::uint64_t at = begin; at < end;) {
+                const std::uint64_t half_end = std::min(end, (at | 0xFFFFu) + 1);
+                if (filter.word44) set.ForUpperHalf(static_cast<std::uint32_t>(at >> 16), filter);
+                scan(static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(half_end - at),
+                     filter, sink);
+                at = half_end;
+            }
+            done.fetch_add(end - begin, std::memory_order_relaxed);
+            if (options.stop_when_all_found && set.found() == set.size() && set.size() != 0) {
+                stop.store(true, std::memory_order_relaxed);
+            }
+        }
+        std::lock_guard lock(mutex);
+        --running;
+        finished.notify_all();
+    };
+
+    unsigned jobs = options.jobs != 0 ? options.jobs : std::thread::hardware_concurrency();
+    jobs = std::clamp(jobs, 1u, 1024u);
+    if (targets.empty()) jobs = 0;
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard lock(mutex);
+        running = jobs;
+    }
+    for (unsigned i = 0; i < jobs; ++i) threads.emplace_back(work);
+    {
+        std::unique_lock lock(mutex);
+        while (running != 0) {
+            if (finished.wait_for(lock, options.progress_interval, [&] { return running == 0; })) {
+                break;
+            }
+            if (options.progress) {
+                lock.unlock();
+                options.progress({done.load(), total, set.found()});
+                lock.lock();
+            }
+        }
+    }
+    for (std::thread& thread : threads) thread.join();
+
+    result.accounts_done = done.load();
+    result.cancelled = options.cancel != nullptr && options.cancel->load() &&
+                       set.found() != set.size() && result.accounts_done < total;
+    result.accounts.reserve(targets.size());
+    for (std::size_t i = 0; i < targets.size(); ++i) result.accounts.push_back(set.AccountOf(i));
+    if (options.progress) options.progress({result.accounts_done, total, set.found()});
+    return result;
+}
+
+double GuidSearchRatePerThread(GuidLanes lanes) {
+    using namespace guidsearch;
+    const ScanFn scan = ScanOf(Supported(lanes) ? lanes : GuidLanes::Scalar);
+    Filter none;
+    StepKeys(none.step_keys);
+    const HitSink sink;
+    // Long enough for the clock, short enough to go unnoticed: grows until 20 ms.
+    std::uint32_t count = 4096;
+    for (;;) {
+        const auto start = std::chrono::steady_clock::now();
+        for (std::uint32_t at = 0; at < count; at += 65536) {
+            scan(0x40000000u + at, std::min<std::uint32_t>(65536, count - at), none, sink);
+        }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (took.count() >= 0.02 || count >= (1u << 26))
+            return count / std::max(took.count(), 1e-9);
+        count *= 4;
+    }
+}
+
+}  // namespace vessmark

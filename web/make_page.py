@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""Writes vessmark-id.html: page.html with the style, the script, the worker's script
+and the WebAssembly module (gzip, then base64: a third of its size) put in, under a Content-Security-Policy that lets in
+exactly those and nothing from anywhere else. The same inputs give the same bytes."""
+
+import argparse
+import base64
+import gzip
+import hashlib
+import pathlib
+import sys
+
+
+def source_hash(text: str) -> str:
+    digest = hashlib.sha256(text.encode("utf-8")).digest()
+    return "'sha256-" + base64.b64encode(digest).decode("ascii") + "'"
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--module", required=True, type=pathlib.Path)
+    parser.add_argument("--source", required=True, type=pathlib.Path)
+    parser.add_argument("--output", required=True, type=pathlib.Path)
+    args = parser.parse_args()
+
+    read = lambda name: (args.source / name).read_text(encoding="utf-8")
+    template = read("page.html")
+    style = read("page.css")
+    script = read("page.js")
+    worker = read("worker.js")
+    # No time or name in the gzip header: the same module gives the same text.
+    packed = gzip.compress(args.module.read_bytes(), compresslevel=9, mtime=0)
+    module = base64.b64encode(packed).decode("ascii")
+    for name, text in (("page.css", style), ("page.js", script), ("worker.js", worker)):
+        if "</" in text:
+            sys.exit(f"make_page: {name} holds '</', which would end its element early")
+
+    # No connection of any kind (default-src 'none', no connect-src); the inline style
+    # and script by their hashes; WebAssembly compiled from the page's own bytes; the
+    # worker from the blob: URL the script makes of its inline source.
+    policy = "; ".join([
+        "default-src 'none'",
+        "script-src " + source_hash(script) + " 'wasm-unsafe-eval'",
+        "style-src " + source_hash(style),
+        "worker-src blob:",
+        "base-uri 'none'",
+        "form-action 'none'",
+    ])
+    page = template
+    for key, value in (("@CSP@", policy), ("@STYLE@", style), ("@WORKER@", worker),
+                       ("@MODULE@", module), ("@SCRIPT@", script)):
+        if page.count(key) != 1:
+            sys.exit(f"make_page: page.html must hold {key} once")
+        page = page.replace(key, value)
+    args.output.write_bytes(page.encode("utf-8"))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

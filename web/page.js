@@ -1,0 +1,405 @@
+'use strict';
+// The page: takes ids from the text box or a file, hands their bytes to the converter
+// in a worker, shows the first lines' forms and offers every line's as downloads. It
+// converts nothing itself: the module writes every byte it shows or saves.
+(() => {
+  const kViewRows = 1000;
+  const kRowsAtOnce = 200;
+  // How long typing may pause before the box is converted again: one conversion for a
+  // burst of input events, not one per key.
+  const kInputPause = 120;
+  const kFormats = [
+    {name: 'GUIDs', suffix: '-guids.txt'},
+    {name: 'JSON Lines', suffix: '.jsonl'},
+    {name: 'CSV', suffix: '.csv'},
+  ];
+
+  const $ = (id) => document.getElementById(id);
+  const box = $('ids');
+  const picker = $('file');
+  const sourceNote = $('source');
+  const summary = $('summary');
+  const progress = $('progress');
+  const head = $('head');
+  const rows = $('rows');
+  const columns = $('columns');
+  const scroller = $('scroller');
+  const more = $('more');
+  const guidBox = $('guids');
+  const copyStatus = $('copy-status');
+  const copyGuids = $('copy-guids');
+  const downloads = [$('download-guids'), $('download-json'), $('download-csv')];
+  const count = new Intl.NumberFormat('en');
+
+  // The module is inlined gzip-compressed (and base64 on top), the page's bulk.
+  const moduleText = atob($('module').textContent.trim());
+  const packed = new Uint8Array(moduleText.length);
+  for (let i = 0; i < moduleText.length; ++i) packed[i] = moduleText.charCodeAt(i);
+  const compiled = new Response(new Blob([packed]).stream().pipeThrough(
+      new DecompressionStream('gzip'))).arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
+  const workerUrl = URL.createObjectURL(
+      new Blob([$('worker-source').textContent], {type: 'text/javascript'}));
+
+  let worker = null;
+  let workerReady = null;
+  let busy = false;
+  let job = 0;
+  let file = null;      // the File opened; null: the text box is the input
+  let guids = null;     // the GUIDs Blob of the last conversion
+  let results = new Map();  // format -> Blob, for the last conversion
+  let captions = [];
+  let timer = 0;
+  let records = [];  // the view's records of the lines the table may show
+  let busyWhat = 'Converting';
+  let summaryText = '';
+
+  function setState(state) {
+    document.documentElement.dataset.state = state;
+  }
+
+  function startWorker() {
+    worker = new Worker(workerUrl);
+    worker.onmessage = onWorkerMessage;
+    worker.onerror = (event) => {
+      event.preventDefault();
+      failed(event.message || 'the worker stopped');
+    };
+    const started = worker;
+    // A module that cannot be compiled is reported once, below.
+    workerReady = compiled.then((module) => started.postMessage({type: 'module', module}),
+                                () => {});
+  }
+
+  function post(message, transfer) {
+    // A conversion still running is of input that no longer matters: start afresh.
+    if (busy) {
+      worker.terminate();
+      startWorker();
+    }
+    busy = true;
+    const to = worker;
+    workerReady.then(() => to.postMessage(message, transfer || []));
+  }
+
+  function failed(message) {
+    busy = false;
+    worker.terminate();
+    startWorker();
+    progress.hidden = true;
+    summary.textContent = 'The converter failed: ' + message;
+    setState('failed');
+  }
+
+  // The worker reads a file itself: the page never holds its bytes.
+  function input() {
+    if (file) return {source: file, size: file.size, transfer: []};
+    const bytes = new TextEncoder().encode(box.value).buffer;
+    return {source: bytes, size: bytes.byteLength, transfer: [bytes]};
+  }
+
+  function convert() {
+    clearTimeout(timer);
+    ++job;
+    guids = null;
+    results = new Map();
+    for (const button of downloads) button.disabled = true;
+    copyGuids.disabled = true;
+    const {source, size, transfer} = input();
+    busyWhat = 'Converting';
+    showProgress(busyWhat, 0, size);
+    setState('busy');
+    post({type: 'convert', job, source, viewRows: kViewRows}, transfer);
+  }
+
+  function showProgress(what, done, total) {
+    const share = total === 0 ? 1 : done / total;
+    progress.hidden = false;
+    progress.value = share;
+    progress.textContent = Math.floor(share * 100) + '%';
+    summary.textContent = what + '… ' + Math.floor(share * 100) + '%';
+  }
+
+  function onWorkerMessage(event) {
+    const message = event.data;
+    if (message.type === 'ready') {
+      // The page is ready once its first worker is: until then a conversion waits.
+      if (document.documentElement.dataset.state === 'loading') setState('idle');
+      return;
+    }
+    if (message.job !== job) return;
+    if (message.type === 'progress') {
+      showProgress(busyWhat, message.done, message.total);
+    } else if (message.type === 'converted') {
+      busy = false;
+      showConverted(message);
+    } else if (message.type === 'exported') {
+      busy = false;
+      results.set(message.format, message.blob);
+      for (const button of downloads) button.disabled = false;
+      progress.hidden = true;
+      summary.textContent = summaryText;
+      setState('done');
+      save(message.format);
+    } else if (message.type === 'failed') {
+      failed(message.message);
+    }
+  }
+
+  function showHead(text) {
+    const names = text.split('\t');
+    if (names.join('\t') === captions.join('\t')) return;
+    captions = names;
+    const cells = ['Line', 'Input'].concat(captions).map((name) => {
+      const th = document.createElement('th');
+      th.scope = 'col';
+      th.textContent = name;
+      return th;
+    });
+    head.replaceChildren(...cells);
+  }
+
+  function cell(tag, text, className) {
+    const element = document.createElement(tag);
+    element.textContent = text;
+    if (className) element.className = className;
+    element.tabIndex = -1;
+    return element;
+  }
+
+  // One row of the table from the view's record of a line: the input as a terminal would
+  // show it, a mark ('+' converted, '!' rejected, '-' blank or a comment), then every
+  // form or the reason.
+  function row(record, index) {
+    const fields = record.split('\t');
+    const tr = document.createElement('tr');
+    const number = cell('th', count.format(index + 1));
+    number.scope = 'row';
+    tr.append(number, cell('td', fields[0], 'input'));
+    if (fields[1] === '+') {
+      for (const value of fields.slice(2)) tr.append(cell('td', value, value ? 'value' : ''));
+    } else if (fields[1] === '!') {
+      tr.className = 'rejected';
+      // Wrapped beside the input, not stretched across every column.
+      const reason = cell('td', '', 'reason');
+      const text = document.createElement('span');
+      text.textContent = 'Rejected: ' + fields[2];
+      reason.append(text);
+      reason.colSpan = captions.length;
+      tr.append(reason);
+    } else {
+      tr.className = 'blank';
+      const empty = cell('td', '', '');
+      empty.colSpan = captions.length;
+      tr.append(empty);
+    }
+    return tr;
+  }
+
+  // The rows are made as they come into view, a few hundred at a time: a thousand at once
+  // would hold the page for a third of a second.
+  function showRows(view) {
+    records = view.split('\n');
+    records.pop();
+    fixColumns(records);
+    rows.replaceChildren();
+    showMoreRows();
+    const first = rows.querySelector('td.value') || rows.querySelector('td, th');
+    if (first) first.tabIndex = 0;
+  }
+
+  function showMoreRows(all) {
+    const shown = rows.rows.length;
+    const end = all ? records.length : Math.min(records.length, shown + kRowsAtOnce);
+    const fragment = document.createDocumentFragment();
+    for (let index = shown; index < end; ++index) fragment.append(row(records[index], index));
+    rows.append(fragment);
+  }
+
+  // A thousand rows laid out by their contents cost the browser a third of a second; the
+  // values are monospace, so each column's width is known from its longest value and
+  // the table is laid out fixed.
+  function fixColumns(records) {
+    const longest = captions.map((caption) => caption.length + 1);
+    for (const record of records) {
+      const fields = record.split('\t');
+      if (fields[1] !== '+') continue;
+      for (let i = 2; i < fields.length; ++i) longest[i - 2] = Math.max(longest[i - 2], fields[i].length);
+    }
+    const digits = Math.max('Line'.length, String(records.length).length);
+    const widths = ['calc(' + digits + 'ch + 1rem)', '18rem']
+        .concat(longest.map((length) => 'calc(' + length + 'ch + 1rem)'));
+    const cols = widths.map((width) => {
+      const col = document.createElement('col');
+      col.style.width = width;
+      return col;
+    });
+    columns.replaceChildren(...cols);
+  }
+
+  function showConverted(message) {
+    guids = message.guids;
+    // What the conversion alone took, for scripts/bench to read.
+    document.documentElement.dataset.convertMs = message.elapsed.toFixed(1);
+    showHead(message.captions);
+    showRows(message.view);
+    const blank = message.lines - message.converted - message.rejected;
+    summaryText = count.format(message.lines) + (message.lines === 1 ? ' line: ' : ' lines: ') +
+        count.format(message.converted) + ' converted, ' + count.format(message.rejected) +
+        ' rejected, ' + count.format(blank) + ' blank or comments.';
+    if (message.lines > kViewRows) {
+      more.hidden = false;
+      more.textContent = 'The table and the GUIDs below show the first ' + count.format(kViewRows) +
+          ' of ' + count.format(message.lines) + ' lines; the downloads hold every line.';
+    } else {
+      more.hidden = true;
+    }
+    guidBox.value = message.guidHead;
+    progress.hidden = true;
+    summary.textContent = summaryText;
+    for (const button of downloads) button.disabled = message.lines === 0;
+    copyGuids.disabled = message.lines === 0;
+    setState('done');
+  }
+
+  function baseName() {
+    if (!file) return 'vessmark-id';
+    return file.name.replace(/\.[^.]*$/, '') || 'vessmark-id';
+  }
+
+  function save(format) {
+    const blob = format === 0 ? guids : results.get(format);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = baseName() + kFormats[format].suffix;
+    link.hidden = true;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  }
+
+  function download(format) {
+    if (format === 0 || results.has(format)) {
+      save(format);
+      return;
+    }
+    // One at a time: a second would restart the worker, which holds the input's bytes.
+    for (const button of downloads) button.disabled = true;
+    busyWhat = 'Writing ' + kFormats[format].name;
+    showProgress(busyWhat, 0, 1);
+    setState('busy');
+    post({type: 'export', job, format});
+  }
+
+  async function copy(text, what) {
+    copyStatus.textContent = '';
+    try {
+      await navigator.clipboard.writeText(text);
+      copyStatus.textContent = 'Copied ' + what + '.';
+    } catch (error) {
+      copyStatus.textContent = 'Not copied: ' + (error.message || error);
+    }
+  }
+
+  function copyCell(td) {
+    if (!td.classList.contains('value')) return;
+    const column = td.cellIndex - 2;
+    const line = td.parentElement.firstChild.textContent;
+    copy(td.textContent, 'line ' + line + "'s " + captions[column].replace(/:$/, ''));
+  }
+
+  function openFile(chosen) {
+    file = chosen;
+    box.value = '';
+    sourceNote.textContent = chosen.name + ', ' + count.format(chosen.size) +
+        ' bytes. Typing in the box converts the box instead.';
+    convert();
+  }
+
+  // Moves the one focusable cell of the grid with the arrow keys, Home and End.
+  function moveFocus(from, key, ctrl) {
+    const tr = from.parentElement;
+    if (key === 'End' && ctrl) showMoreRows(true);
+    if (key === 'ArrowDown' && !tr.nextElementSibling) showMoreRows(false);
+    const rowList = rows.rows;
+    let target = null;
+    if (key === 'ArrowRight') target = from.nextElementSibling;
+    else if (key === 'ArrowLeft') target = from.previousElementSibling;
+    else if (key === 'Home') target = ctrl ? rowList[0].cells[0] : tr.cells[0];
+    else if (key === 'End') {
+      const last = ctrl ? rowList[rowList.length - 1] : tr;
+      target = last.cells[last.cells.length - 1];
+    } else if (key === 'ArrowDown' || key === 'ArrowUp') {
+      const next = key === 'ArrowDown' ? tr.nextElementSibling : tr.previousElementSibling;
+      if (next) target = next.cells[Math.min(from.cellIndex, next.cells.length - 1)];
+    }
+    if (!target) return false;
+    from.tabIndex = -1;
+    target.tabIndex = 0;
+    target.focus();
+    return true;
+  }
+
+  box.addEventListener('input', () => {
+    if (file) {
+      file = null;
+      sourceNote.textContent = 'Or drop a file (UTF-8 or UTF-16) on the page.';
+    }
+    clearTimeout(timer);
+    timer = setTimeout(convert, kInputPause);
+  });
+  picker.addEventListener('change', () => {
+    if (picker.files.length) openFile(picker.files[0]);
+  });
+  document.addEventListener('dragover', (event) => {
+    if (!event.dataTransfer.types.includes('Files')) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'copy';
+    document.body.classList.add('dropping');
+  });
+  document.addEventListener('dragleave', (event) => {
+    if (!event.relatedTarget) document.body.classList.remove('dropping');
+  });
+  document.addEventListener('drop', (event) => {
+    document.body.classList.remove('dropping');
+    if (!event.dataTransfer.files.length) return;
+    event.preventDefault();
+    openFile(event.dataTransfer.files[0]);
+  });
+  downloads.forEach((button, format) => button.addEventListener('click', () => download(format)));
+  copyGuids.addEventListener('click', async () => {
+    if (guids) copy(await guids.text(), 'every GUID');
+  });
+  scroller.addEventListener('scroll', () => {
+    const left = scroller.scrollHeight - scroller.scrollTop - scroller.clientHeight;
+    if (left < scroller.clientHeight && rows.rows.length < records.length) showMoreRows(false);
+  });
+  rows.addEventListener('click', (event) => {
+    const td = event.target.closest('td, th');
+    if (!td) return;
+    for (const focused of rows.querySelectorAll('[tabindex="0"]')) focused.tabIndex = -1;
+    td.tabIndex = 0;
+    copyCell(td);
+  });
+  rows.addEventListener('keydown', (event) => {
+    const td = event.target.closest('td, th');
+    if (!td) return;
+    if (event.key === 'Enter' || event.key === ' ') {
+      event.preventDefault();
+      copyCell(td);
+    } else if (moveFocus(td, event.key, event.ctrlKey)) {
+      event.preventDefault();
+    }
+  });
+
+  compiled.catch((error) => {
+    // No WebAssembly, or no DecompressionStream: nothing here can work.
+    summary.textContent = 'This browser cannot run the converter: ' + error.message;
+    box.disabled = true;
+    picker.disabled = true;
+    setState('failed');
+  });
+  setState('loading');
+  startWorker();
+  if (box.value) convert();
+})();

@@ -1,0 +1,142 @@
+'use strict';
+// The page's converter, off the main thread: the WebAssembly module converts the bytes
+// it is given, chunk by chunk, and the results go back as Blobs, so a million lines
+// never stall the page. Messages in:
+//   {type: 'module', module}                         the compiled converter
+//   {type: 'convert', job, source, viewRows}         the GUIDs of every line, and every
+//                                                    form of the first viewRows lines;
+//                                                    source an ArrayBuffer or a File
+//   {type: 'export', job, format}                    JSON Lines (1) or CSV (2) of the
+//                                                    last bytes converted
+// and out:
+//   {type: 'ready'}                                  the module instantiated, warmed up
+//   {type: 'progress', job, done, total}             bytes converted so far
+//   {type: 'converted', job, ..., guids, elapsed}    elapsed: the conversion's
+//                                                    milliseconds, for scripts/bench
+//   {type: 'exported', job, format, blob}
+//   {type: 'failed', job, message}
+
+const kChunk = 1 << 20;
+let exports = null;
+let ready = null;
+let source = new Uint8Array(0);
+
+function text(pointer, size) {
+  return new TextDecoder().decode(new Uint8Array(exports.memory.buffer, pointer, size));
+}
+
+// Runs every byte of source through the converter in format; returns the output as
+// Blob parts, taken out of the module's memory after each chunk so that it stays small.
+function run(job, format, viewRows, chunk = kChunk) {
+  const parts = [];
+  const take = () => {
+    const size = exports.vm_output_size();
+    if (size !== 0) {
+      parts.push(new Uint8Array(exports.memory.buffer, exports.vm_output(), size).slice());
+      exports.vm_output_clear();
+    }
+  };
+  exports.vm_begin(format, viewRows);
+  let reported = 0;
+  for (let done = 0; done < source.length;) {
+    const size = Math.min(chunk, source.length - done);
+    const area = exports.vm_input(size);
+    new Uint8Array(exports.memory.buffer, area, size).set(source.subarray(done, done + size));
+    exports.vm_feed(size);
+    take();
+    done += size;
+    const now = performance.now();
+    if (now - reported > 100) {
+      reported = now;
+      postMessage({type: 'progress', job, done, total: source.length});
+    }
+  }
+  exports.vm_end();
+  take();
+  return parts;
+}
+
+// Browsers run new WebAssembly in a quick baseline compilation first and replace a busy
+// function by its optimised code only when it is next called, so the first file would
+// convert at half speed. A small batch in small pieces, once, as the page opens, has the
+// converter optimised before any input arrives.
+function warmUp() {
+  const forms = ['STEAM_0:1:6114628', '[U:1:12229257]', 'qpn-pmn', 'ALQF4-BYCA', '[g:1:4]', 'x', ''];
+  let text = '';
+  for (let i = 0, account = 1; i < 20000; ++i) {
+    account = (account * 1664525 + 1013904223) % 4294967296 || 1;
+    text += (i % 50 === 0 ? forms[(i / 50) % forms.length] : 76561197960265728 + account) + '\n';
+  }
+  source = new TextEncoder().encode(text);
+  for (const format of [0, 1, 2]) run(-1, format, 0, 4096);
+  source = new Uint8Array(0);
+}
+
+// The first lines of the output, as text: what the page shows of the GUIDs. Reading them
+// back from the Blob would wait for all of it to reach the browser's blob store.
+function head(parts, lines) {
+  const decoder = new TextDecoder();
+  let text = '';
+  let found = 0;
+  for (const part of parts) {
+    let end = 0;
+    while (found < lines && end < part.length) {
+      const newline = part.indexOf(10, end);
+      if (newline < 0) {
+        end = part.length;
+        break;
+      }
+      end = newline + 1;
+      ++found;
+    }
+    text += decoder.decode(part.subarray(0, end), {stream: true});
+    if (found === lines) break;
+  }
+  return text + decoder.decode();
+}
+
+onmessage = async (event) => {
+  const message = event.data;
+  try {
+    if (message.type === 'module') {
+      ready = (async () => {
+        // The module imports nothing.
+        exports = (await WebAssembly.instantiate(message.module, {})).exports;
+        exports._initialize();
+        warmUp();
+      })();
+      await ready;
+      postMessage({type: 'ready'});
+      return;
+    }
+    await ready;
+    if (message.type === 'convert') {
+      source = new Uint8Array(message.source instanceof Blob ? await message.source.arrayBuffer()
+                                                             : message.source);
+      const start = performance.now();
+      const parts = run(message.job, 0, message.viewRows);
+      const elapsed = performance.now() - start;
+      postMessage({
+        type: 'converted',
+        job: message.job,
+        lines: exports.vm_lines(),
+        converted: exports.vm_converted(),
+        rejected: exports.vm_rejected(),
+        view: text(exports.vm_view(), exports.vm_view_size()),
+        captions: text(exports.vm_captions(), exports.vm_captions_size()),
+        guids: new Blob(parts, {type: 'text/plain'}),
+        guidHead: head(parts, message.viewRows),
+        elapsed,
+      });
+      return;
+    }
+    if (message.type === 'export') {
+      const parts = run(message.job, message.format, 0);
+      const type = message.format === 2 ? 'text/csv' : 'application/jsonl';
+      postMessage({type: 'exported', job: message.job, format: message.format,
+                   blob: new Blob(parts, {type})});
+    }
+  } catch (error) {
+    postMessage({type: 'failed', job: message.job, message: String(error && error.message || error)});
+  }
+};
