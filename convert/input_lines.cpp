@@ -107,7 +107,24 @@ void InputLines::Cut(std::string_view text) {
                 continue;
             }
         }
-        const std::size_t end = text.find_first_of("\r\n");
+        // Lines end at LF far more often than at a lone CR: memchr finds the LF, and the
+        // short line before it is searched for a CR.
+        std::size_t end = text.find('\n');
+        const std::size_t cr = text.substr(0, end).find('\r');
+        if (cr != std::string_view::npos) end = cr;
+        if (end != std::string_view::npos && !in_line_) {
+            // A whole line inside this piece goes to the sink in place, uncopied, when
+            // it fits; it is judged exactly as Append would judge it.
+            std::string_view line = text.substr(0, end);
+            line.remove_prefix(static_cast<std::size_t>(
+                std::find_if_not(line.begin(), line.end(), IsAsciiSpace) - line.begin()));
+            if (line.size() < kMaxLine) {
+                after_cr_ = text[end] == '\r';
+                text.remove_prefix(end + 1);
+                sink_(line, false);
+                continue;
+            }
+        }
         Append(text.substr(0, end));
         if (end == std::string_view::npos) return;
         after_cr_ = text[end] == '\r';

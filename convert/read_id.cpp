@@ -313,6 +313,10 @@ ParsedId ParseTrimmed(std::string_view text) {
     if (text.empty()) return {{}, kEmpty};
     // Plain numbers, the bulk of a batch, go first.
     if (IsAsciiDigit(text.front()) && !HasFriendCodeShape(text)) {
+        // All digits and in range: one pass, no search for where the digits end.
+        if (const auto value = ParseDecimal<std::uint64_t>(text)) {
+            return FromDecimal({*value, text.size(), false});
+        }
         const Digits d = ReadDigits(text);
         if (d.length == text.size()) return FromDecimal(d);
         if (text[d.length] == ':') return ParseShortText(text);
