@@ -79,7 +79,7 @@ LineResult LineConverter::Convert(std::string_view text, std::string& out) {
         result.profile_name = name.name;
         return result;
     }
-    if (IsGuidText(text)) return Result(LineKind::Guid, text, kNotAnId, parsed.reason);
+    if (IsGuidText(text)) return Result(LineKind::Guid, text, kNotAnId, kGuidNeedsSearch);
     return Rejected(Result(LineKind::Rejected, text, kNotAnId, parsed.reason), out);
 }
 
@@ -198,7 +198,7 @@ void TextConverter::Line(std::string_view line, bool overlong) {
     if (done.kind == LineKind::ProfileName) {
         done = converter_.Reject(done.text, kNotAnId, kProfileNameNeedsResolve, result_.output);
     } else if (done.kind == LineKind::Guid) {
-        done = converter_.Reject(done.text, done.verdict, done.reason, result_.output);
+        done = converter_.Reject(done.text, kNotAnId, kGuidNeedsSearch, result_.output);
     }
     if (done.rejected()) {
         ++result_.rejected;

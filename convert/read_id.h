@@ -35,6 +35,12 @@ inline constexpr std::size_t kMaxProfileName = 32;
 inline constexpr std::string_view kProfileNameNeedsResolve =
     "a /id/ address is a profile's chosen name; --resolve looks it up on steamcommunity.com";
 
+// The reason a GUID is not converted where nothing searches for it. Written into the
+// output as it is, so that every front end writes the same bytes; the command line's
+// message adds how long a search would take there.
+inline constexpr std::string_view kGuidNeedsSearch =
+    "a GUID names no account by itself; --find-guids searches every public account for it";
+
 struct ProfileNameMatch {
     bool matched = false;     // the text is a /id/ address or "id/NAME"
     std::string_view name;    // its name, when that is a valid one

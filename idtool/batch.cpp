@@ -117,12 +117,14 @@ LineResult StreamConverter::AnswerGuid(const LineResult& line) {
     if (!answering_guids_) {
         // Measured once, on the first GUID, over some milliseconds: nothing is searched.
         if (guid_reason_.empty()) {
-            guid_reason_ =
-                "a GUID names no account by itself; --find-guids searches every "
-                "public account for it, " +
-                SearchDuration(search_threads_) + " on this computer";
+            guid_reason_.assign(kGuidNeedsSearch)
+                .append(", ")
+                .append(SearchDuration(search_threads_))
+                .append(" on this computer");
         }
-        return line_.Reject(line.text, kNotAnId, guid_reason_, out_);
+        LineResult rejected = line_.Reject(line.text, kNotAnId, kGuidNeedsSearch, out_);
+        rejected.reason = guid_reason_;
+        return rejected;
     }
     const std::size_t index = next_guid_++;
     if (index >= guid_answers_.size() || !guid_answers_[index]) {

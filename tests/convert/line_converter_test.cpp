@@ -103,7 +103,7 @@ TEST(LineConverter, ProfileNamesAndGuidsAreLeftToTheCaller) {
     EXPECT_EQ(name.text, "https://steamcommunity.com/id/gabe/");
     const LineResult guid = converter.Line("8D3CB34E5AC9DC18D1971FA3378D3C0C", out);
     EXPECT_EQ(guid.kind, LineKind::Guid);
-    EXPECT_EQ(guid.reason, "unexpected text after the number");       // what it is told today
+    EXPECT_EQ(guid.reason, kGuidNeedsSearch);
     EXPECT_EQ(converter.Line("id/a", out).kind, LineKind::Rejected);  // no name Steam gives
     EXPECT_EQ(converter.Line("8d3cb34e5ac9dc18d1971fa3378d3c0", out).kind, LineKind::Rejected);
     out.clear();
@@ -144,8 +144,8 @@ TEST(ConvertText, AWholeFileAsTheProgramConvertsStandardInput) {
     EXPECT_EQ(text.messages,
               "line 4: 'id/gabe' is not a Steam account id: a /id/ address is a profile's chosen "
               "name; --resolve looks it up on steamcommunity.com\n"
-              "line 5: '8d3cb34e5ac9dc18d1971fa3378d3c0c' is not a Steam account id: unexpected "
-              "text after the number\n"
+              "line 5: '8d3cb34e5ac9dc18d1971fa3378d3c0c' is not a Steam account id: a GUID "
+              "names no account by itself; --find-guids searches every public account for it\n"
               "line 6: '[g:1:4]': a clan id has no Steam2 form\n");
 }
 
