@@ -131,9 +131,21 @@ int Run(const fs::path& program, const std::vector<std::string>& args, const Str
         startup.hStdInput = in.get();
         startup.hStdOutput = out.get();
         startup.hStdError = err.get();
-        if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                            nullptr, &startup, &info)) {
-            throw std::runtime_error("cannot start vessmark-id.exe");
+        // Wine now and then refuses a start among many quick ones on a busy machine; a
+        // second try tells that apart from a program that cannot start at all.
+        bool started = false;
+        DWORD error = 0;
+        for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+            started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
+                                     nullptr, nullptr, &startup, &info) != 0;
+            if (!started) {
+                error = GetLastError();
+                Sleep(200);
+            }
+        }
+        if (!started) {
+            throw std::runtime_error("cannot start vessmark-id.exe: error " +
+                                     std::to_string(error));
         }
     }
     const unique_handle process(info.hProcess);
