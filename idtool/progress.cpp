@@ -68,7 +68,11 @@ void ProgressLine::Show(const GuidSearchProgress& progress) {
 
 void ProgressLine::Erase() {
     if (shown_ == 0) return;
-    write_("\r" + std::string(shown_, ' ') + "\r");
+    // Built in place: GCC 12 warns of an overlapping copy in the chained concatenation.
+    std::string blank(shown_ + 2, ' ');
+    blank.front() = '\r';
+    blank.back() = '\r';
+    write_(blank);
     shown_ = 0;
 }
 
