@@ -88,22 +88,43 @@ bool Answers(HWND window) {
 // enabled again.
 bool DismissBox(const Program& program, const wchar_t* message) {
     const auto box = program.WaitForDialog();
-    if (!box) return false;
+    if (!box) {
+        std::printf("no box came up\n");
+        return false;
+    }
     const bool right = box->Shows(message);
+    if (!right) {
+        std::printf("the box said:");
+        for (const auto& text : box->texts) std::printf(" \"%s\"", ToUtf8(text).c_str());
+        std::printf("\n");
+    }
     PostMessageW(box->hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     const HWND main = program.MainWindow();
-    return program.WaitNoDialogs() &&
-           (main == nullptr || WaitUntil([main] { return IsWindowEnabled(main) != FALSE; })) &&
-           right;
+    if (!program.WaitNoDialogs()) {
+        std::printf("a box was still up after OK\n");
+        return false;
+    }
+    if (main != nullptr && !WaitUntil([main] { return IsWindowEnabled(main) != FALSE; })) {
+        std::printf("the window stayed disabled after the box\n");
+        return false;
+    }
+    return right;
 }
 
 // What the window shows and which boxes the process has, for a press that failed.
 std::string DescribeState(const Program& program, const Window& w) {
     int shown = 0, hidden = 0;
-    for (HWND hwnd : TopLevelWindows(program.pid()))
-        if (ClassOf(hwnd) == L"#32770") ++(IsWindowVisible(hwnd) ? shown : hidden);
+    std::string boxes;
+    for (HWND hwnd : TopLevelWindows(program.pid())) {
+        if (ClassOf(hwnd) != L"#32770") continue;
+        const bool visible = IsWindowVisible(hwnd);
+        ++(visible ? shown : hidden);
+        boxes += visible ? " [shown:" : " [hidden:";
+        for (const auto& text : ReadDialog(hwnd).texts) boxes += " \"" + ToUtf8(text) + "\"";
+        boxes += "]";
+    }
     return "first field \"" + ToUtf8(TextOf(w.fields[0])) + "\", " + std::to_string(shown) +
-           " box(es) shown, " + std::to_string(hidden) + " hidden, window " +
+           " box(es) shown, " + std::to_string(hidden) + " hidden" + boxes + ", window " +
            (IsWindowEnabled(w.main) ? "enabled" : "disabled") +
            (Answers(w.main) ? "" : ", not answering") + "; " + DescribePointer();
 }
@@ -182,7 +203,10 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 }
 
 int Soak(const std::wstring& exe, int presses) {
-    SetActiveUser(kAccount);
+    // The window opens on a state the first press must change: had it opened showing the
+    // account, that press would seem done before its click was handled, and the click,
+    // still queued, would land on the next press's box and raise a second one.
+    SetActiveUser(0);
     Program program(exe);
     const Window w = Find(program);
     if (!w.main || !w.button || !w.link || w.fields.size() != 4) {
@@ -193,6 +217,10 @@ int Soak(const std::wstring& exe, int presses) {
     const auto first_field_is = [&](const std::wstring& text) {
         return WaitUntil([&] { return TextOf(w.fields[0]) == text; });
     };
+    if (!first_field_is(kNotRunning)) {
+        std::printf("FAILED: the window did not open on \"%s\"\n", ToUtf8(kNotRunning).c_str());
+        return 1;
+    }
     // Counters are read inside the process, which has no handle of its own to give: one
     // from OpenProcess, as a monitoring tool would.
     const HANDLE process =

@@ -168,13 +168,29 @@ void MoveMouse(POINT screen) {
     Send(input);
 }
 
-void KeepPointerAt(POINT screen) {
-    POINT now{};
-    if (GetCursorPos(&now) && now.x == screen.x && now.y == screen.y) return;
-    // Wine moves the X pointer only when its own idea of the position changes, and it
-    // may still hold `screen`: a step aside first makes both move.
+namespace {
+
+// Wine moves the X pointer only when its own idea of the position changes, and it may
+// still hold `screen`: a step aside first makes both move.
+void StepAsideAndBack(POINT screen) {
     MoveMouse({screen.x + 1, screen.y});
     MoveMouse(screen);
+}
+
+constexpr ULONGLONG kNudgeMs = 2000;
+
+}  // namespace
+
+PointerRest::PointerRest(POINT screen) : screen_(screen), moved_at_(GetTickCount64()) {
+    MoveMouse(screen_);
+}
+
+void PointerRest::Keep() {
+    POINT now{};
+    const bool there = GetCursorPos(&now) && now.x == screen_.x && now.y == screen_.y;
+    if (there && GetTickCount64() - moved_at_ < kNudgeMs) return;
+    StepAsideAndBack(screen_);
+    moved_at_ = GetTickCount64();
 }
 
 std::string DescribePointer() {

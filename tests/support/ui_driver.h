@@ -58,12 +58,22 @@ Dialog ReadDialog(HWND hwnd);
 // --- Real input ------------------------------------------------------------------
 
 void MoveMouse(POINT screen);
-// Puts the pointer back at `screen` if the system reports it elsewhere, and does
-// nothing if it is there, so a resting pointer stays at rest (each move restarts a
-// tooltip's delay). Under Wine the position reported is the X pointer once the last
-// move is 100 ms old, which is what hover tracking and tooltips ask: a move that Wine
+// Holds the pointer at `screen` while a wait polls (call Keep() on each poll): puts it
+// back if the system reports it elsewhere, and otherwise leaves it at rest (each move
+// restarts a tooltip's delay). Under Wine the position reported is the X pointer once the
+// last move is 100 ms old, which is what hover tracking and tooltips ask: a move that Wine
 // took but X did not (a refused warp, another client moving the pointer) is made again.
-void KeepPointerAt(POINT screen);
+// Now and then Wine takes a move without telling the window under it, so a wait that has
+// seen nothing for two seconds steps the pointer aside and back, as a hand would.
+class PointerRest {
+  public:
+    explicit PointerRest(POINT screen);
+    void Keep();
+
+  private:
+    POINT screen_;
+    ULONGLONG moved_at_;
+};
 // The pointer as the system reports it and the window under it, for failure messages.
 std::string DescribePointer();
 void MouseButton(bool down);

@@ -494,10 +494,10 @@ TEST_F(UiTest, ProfileLinkAppearsHighlightsAndOpensTheProfile) {
     // The link's hover tracking and its tooltip ask the system where the pointer is; each
     // wait keeps the pointer where it was put, so what is awaited is the link answering a
     // pointer that is on it, not a move that only part of the system took.
-    MoveMouse(on_link());
+    PointerRest on(on_link());
     HWND tip = nullptr;
     EXPECT_TRUE(WaitUntil([&] {
-        KeepPointerAt(on_link());
+        on.Keep();
         return (tip = program_->VisibleTooltip()) != nullptr;
     })) << "no tooltip while the pointer rests on the link"
         << where();
@@ -506,7 +506,7 @@ TEST_F(UiTest, ProfileLinkAppearsHighlightsAndOpensTheProfile) {
     }
     LinkInk hovered;
     EXPECT_TRUE(WaitUntil([&] {
-        KeepPointerAt(on_link());
+        on.Keep();
         return (hovered = InkOf(c_.link)).underlined();
     })) << "not underlined under the pointer"
         << where();
@@ -514,10 +514,10 @@ TEST_F(UiTest, ProfileLinkAppearsHighlightsAndOpensTheProfile) {
         << "the letters lost their bold under the pointer";
     EXPECT_EQ(RectInClient(c_.link, c_.main).right, at_rest.right) << "hovering changed the face";
 
-    MoveMouse(away());
+    PointerRest off(away());
     LinkInk left;
     EXPECT_TRUE(WaitUntil([&] {
-        KeepPointerAt(away());
+        off.Keep();
         return !(left = InkOf(c_.link)).underlined();
     })) << "still underlined after the pointer left"
         << where();
