@@ -89,12 +89,13 @@ void StreamConverter::Flush() {
     out_.clear();
 }
 
-void StreamConverter::Finish(LineResult result, std::uint64_t line_number) {
-    if (result.kind == LineKind::ProfileName) {
-        result = Resolve(result);
-    } else if (result.kind == LineKind::Guid) {
-        result = AnswerGuid(result);
-    }
+// The line's result by reference: copied by value, its 80 bytes cost the batch more than
+// cutting the line did.
+void StreamConverter::Finish(const LineResult& line, std::uint64_t line_number) {
+    LineResult looked_up;
+    const LineResult& result = line.kind == LineKind::ProfileName ? (looked_up = Resolve(line))
+                               : line.kind == LineKind::Guid      ? (looked_up = AnswerGuid(line))
+                                                                  : line;
     if (result.rejected()) {
         rejected_ = true;
         message_.assign(kIdToolName).append(": ");

@@ -39,7 +39,7 @@ class StreamConverter {
     bool rejected() const { return rejected_; }
 
   private:
-    void Finish(LineResult result, std::uint64_t line_number);
+    void Finish(const LineResult& line, std::uint64_t line_number);
     LineResult Resolve(const LineResult& line);
     LineResult AnswerGuid(const LineResult& line);
 
