@@ -62,7 +62,7 @@ std::optional<char32_t> LastCodePoint(std::string_view text, std::size_t& start)
 
 }  // namespace
 
-std::string_view TrimSpace(std::string_view text) {
+std::string_view TrimSpaceAtEnds(std::string_view text) {
     // ASCII first: a batch line is nearly always plain ASCII.
     for (;;) {
         if (text.empty()) return text;

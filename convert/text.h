@@ -18,9 +18,17 @@ constexpr bool IsUnicodeSpace(char32_t code) {
            code == 0x3000;
 }
 
+// TrimSpace for text it cannot hand back as it is.
+std::string_view TrimSpaceAtEnds(std::string_view text);
+
 // Drops ASCII white space (space, tab, CR, LF, VT, FF) and the Unicode spaces above at
-// both ends.
-std::string_view TrimSpace(std::string_view text);
+// both ends. Inline for its common case, a batch line that starts and ends with a
+// printable ASCII character and so has nothing to drop, met twice per line.
+inline std::string_view TrimSpace(std::string_view text) {
+    const auto printable = [](char c) { return c > ' ' && c < '\x7F'; };
+    if (!text.empty() && printable(text.front()) && printable(text.back())) return text;
+    return TrimSpaceAtEnds(text);
+}
 
 // Characters that change nothing visible but can fool a reader or a terminal: C0 and
 // C1 controls, DEL, the Unicode spaces and format characters (direction marks and
