@@ -35,17 +35,21 @@ constexpr std::optional<std::uint32_t> EightDigits(const char* text) {
     word -= 0x3030303030303030;
     word = word * 10 + (word >> 8);  // pairs: byte 2k holds digits 2k and 2k+1 as 0..99
     constexpr std::uint64_t kPairs = 0x000000FF000000FF;
-    word = ((word & kPairs) * 0x000F424000000064 + ((word >> 16) & kPairs) * 0x0000271000000001) >>
-           32;
+    word =
+        ((word & kPairs) * 0x000F424000000064 + ((word >> 16) & kPairs) * 0x0000271000000001) >> 32;
     return static_cast<std::uint32_t>(word);
 }
 
 }  // namespace decimal_detail
 
+// How ParseDecimal reads a long number: a digit at a time, the smallest code, or eight at a
+// time, for the batch whose hot loop it is.
+enum class DecimalReading { Small, Fast };
+
 // text as a T: decimal digits only, at least one, a leading '-' for a signed T; no
 // spaces, no '+'. Leading zeros are read ("007" is 7, "-0" is 0); callers that must
 // reject them check first. A value outside T gives nothing, never a wrapped one.
-template <class T>
+template <class T, DecimalReading reading = DecimalReading::Small>
 constexpr std::optional<T> ParseDecimal(std::string_view text) {
     static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>);
     using Unsigned = std::make_unsigned_t<T>;
@@ -63,7 +67,7 @@ constexpr std::optional<T> ParseDecimal(std::string_view text) {
     // Up to digits10 digits cannot wrap Unsigned: the ids of a batch, 17 digits, take
     // this loop without a division per digit.
     if (text.size() <= static_cast<std::size_t>(std::numeric_limits<Unsigned>::digits10)) {
-        if constexpr (sizeof(Unsigned) == 8) {
+        if constexpr (reading == DecimalReading::Fast && sizeof(Unsigned) == 8) {
             for (; text.size() >= 8; text.remove_prefix(8)) {
                 const auto eight = decimal_detail::EightDigits(text.data());
                 if (!eight) return std::nullopt;

@@ -314,7 +314,7 @@ ParsedId ParseTrimmed(std::string_view text) {
     // Plain numbers, the bulk of a batch, go first.
     if (IsAsciiDigit(text.front()) && !HasFriendCodeShape(text)) {
         // All digits and in range: one pass, no search for where the digits end.
-        if (const auto value = ParseDecimal<std::uint64_t>(text)) {
+        if (const auto value = ParseDecimal<std::uint64_t, DecimalReading::Fast>(text)) {
             return FromDecimal({*value, text.size(), false});
         }
         const Digits d = ReadDigits(text);

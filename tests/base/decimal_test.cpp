@@ -14,8 +14,9 @@ namespace {
 // Read at compile time too, so the edges below are checked where callers may use them.
 static_assert(ParseDecimal<std::int64_t>("-9223372036854775808") == INT64_MIN);
 static_assert(!ParseDecimal<std::uint8_t>("256"));
-static_assert(ParseDecimal<std::uint64_t>("76561197960265729") == 76561197960265729u);
-static_assert(!ParseDecimal<std::uint64_t>("7656119796:265729"));
+static_assert(ParseDecimal<std::uint64_t, DecimalReading::Fast>("76561197960265729") ==
+              76561197960265729u);
+static_assert(!ParseDecimal<std::uint64_t, DecimalReading::Fast>("7656119796:265729"));
 
 template <class T>
 struct Case {
@@ -23,9 +24,12 @@ struct Case {
     std::optional<T> value;
 };
 
+// Both ways of reading give the same answers.
 template <class T>
 void Check(const Case<T>& c) {
     EXPECT_EQ(ParseDecimal<T>(c.text), c.value) << '"' << c.text << '"';
+    EXPECT_EQ((ParseDecimal<T, DecimalReading::Fast>(c.text)), c.value)
+        << "fast: \"" << c.text << '"';
 }
 
 TEST(ParseDecimal, ReadsSignedValuesToTheirEdgesAndNoFurther) {
@@ -76,21 +80,21 @@ TEST(ParseDecimal, KeepsToNarrowTypes) {
     for (const auto& c : u16) Check(c);
 }
 
-// Long numbers are read eight digits at a time: every value reads back, and a byte next to
-// the digits ('/', ':'), a digit with its high bit set, or a NUL anywhere among the eight
-// is no digit.
+// Read eight digits at a time, every value reads back, and a byte next to the digits
+// ('/', ':'), a digit with its high bit set, or a NUL anywhere among the eight is no digit.
 TEST(ParseDecimal, ReadsEightDigitsAtATimeExactly) {
+    constexpr auto kFast = DecimalReading::Fast;
     std::mt19937_64 random(12229257);
     for (int i = 0; i < 20000; ++i) {
         const std::uint64_t value = random() >> (random() % 64);
-        ASSERT_EQ(ParseDecimal<std::uint64_t>(std::to_string(value)), value) << value;
+        ASSERT_EQ((ParseDecimal<std::uint64_t, kFast>(std::to_string(value))), value) << value;
     }
     const std::string digits = "12345678901234567";
     for (std::size_t at = 0; at < digits.size(); ++at) {
         for (const char wrong : {'/', ':', '\xB0', '\xB9', '\0', 'A', ' '}) {
             std::string text = digits;
             text[at] = wrong;
-            EXPECT_EQ(ParseDecimal<std::uint64_t>(text), std::nullopt)
+            EXPECT_EQ((ParseDecimal<std::uint64_t, kFast>(text)), std::nullopt)
                 << "byte " << static_cast<int>(static_cast<unsigned char>(wrong)) << " at " << at;
         }
     }
