@@ -191,11 +191,7 @@ class Targets {
     void Check(AccountNumber account, std::uint32_t word) {
         std::optional<GuidBytes> guid;
         auto check = [&](std::uint32_t target) {
-            if (!guid) {
-                std::string text;
-                AppendGuid(text, SteamId64Of(account));
-                guid = ParseGuidHex(text);
-            }
+            if (!guid) guid = GuidDigestOf(SteamId64Of(account));
             if (*guid != digests_[target]) return;
             std::uint64_t expected = 0;
             if (found_[target].compare_exchange_strong(expected, std::uint64_t{account} + 1)) {
@@ -236,26 +232,6 @@ void CheckHit(void* context, std::uint32_t account, std::uint32_t word) {
 }  // namespace
 
 }  // namespace guidsearch
-
-std::optional<GuidBytes> ParseGuidHex(std::string_view text) {
-    if (text.size() != 32) return std::nullopt;
-    GuidBytes bytes{};
-    for (std::size_t i = 0; i < 32; ++i) {
-        const char ch = text[i];
-        unsigned digit;
-        if (ch >= '0' && ch <= '9') {
-            digit = static_cast<unsigned>(ch - '0');
-        } else if (ch >= 'a' && ch <= 'f') {
-            digit = static_cast<unsigned>(ch - 'a' + 10);
-        } else if (ch >= 'A' && ch <= 'F') {
-            digit = static_cast<unsigned>(ch - 'A' + 10);
-        } else {
-            return std::nullopt;
-        }
-        bytes[i / 2] = static_cast<std::uint8_t>(bytes[i / 2] << 4 | digit);
-    }
-    return bytes;
-}
 
 std::string_view GuidLanesName(GuidLanes lanes) {
     switch (lanes) {

@@ -78,14 +78,42 @@ void AppendAccountNumberText(std::string& out, AccountNumber account) {
     AppendDecimal(out, account);
 }
 
-void AppendGuid(std::string& out, SteamId64 id) {
+GuidBytes GuidDigestOf(SteamId64 id) {
     auto value = static_cast<std::uint64_t>(id);
     std::array<std::uint8_t, 10> input{'B', 'E'};
     for (std::size_t i = 2; i < input.size(); ++i) {
         input[i] = static_cast<std::uint8_t>(value & 0xFF);
         value >>= 8;
     }
-    AppendHex(out, Md5Of(input));
+    return Md5Of(input);
+}
+
+void AppendGuid(std::string& out, SteamId64 id) {
+    AppendHex(out, GuidDigestOf(id));
+}
+
+void AppendGuidHex(std::string& out, const GuidBytes& guid) {
+    AppendHex(out, guid);
+}
+
+std::optional<GuidBytes> ParseGuidHex(std::string_view text) {
+    if (text.size() != 32) return std::nullopt;
+    GuidBytes bytes{};
+    for (std::size_t i = 0; i < 32; ++i) {
+        const char ch = text[i];
+        unsigned digit;
+        if (ch >= '0' && ch <= '9') {
+            digit = static_cast<unsigned>(ch - '0');
+        } else if (ch >= 'a' && ch <= 'f') {
+            digit = static_cast<unsigned>(ch - 'a' + 10);
+        } else if (ch >= 'A' && ch <= 'F') {
+            digit = static_cast<unsigned>(ch - 'A' + 10);
+        } else {
+            return std::nullopt;
+        }
+        bytes[i / 2] = static_cast<std::uint8_t>(bytes[i / 2] << 4 | digit);
+    }
+    return bytes;
 }
 
 void AppendSteamIdText(std::string& out, SteamId64 id) {

@@ -43,8 +43,15 @@ constexpr SteamId64 SteamId64Of(AccountNumber account) {
 void AppendInt64Text(std::string& out, std::int64_t value);
 // The account number as unsigned decimal text (0 ... 4294967295).
 void AppendAccountNumberText(std::string& out, AccountNumber account);
-// 32 lower-case hex digits: MD5 of "BE" and the id's eight bytes, least significant first.
+// A GUID as its digest's 16 bytes, in the order its hex text writes them.
+using GuidBytes = std::array<std::uint8_t, 16>;
+// MD5 of "BE" and the id's eight bytes, least significant first.
+GuidBytes GuidDigestOf(SteamId64 id);
+// The digest as 32 lower-case hex digits.
 void AppendGuid(std::string& out, SteamId64 id);
+void AppendGuidHex(std::string& out, const GuidBytes& guid);
+// 32 hex digits of either case, nothing around them; nothing when the text is not that.
+std::optional<GuidBytes> ParseGuidHex(std::string_view text);
 // "X:Y": X the id's lowest bit, Y = (id - SteamId64Base - X) / 2.
 void AppendSteamIdText(std::string& out, SteamId64 id);
 // "http://steamcommunity.com/profiles/<id>/".
