@@ -343,6 +343,10 @@ bool IsProfileName(std::string_view name) {
 
 }  // namespace
 
+ParsedId SteamIdOfNumber(std::uint64_t value) {
+    return FromDecimal({value, 0, false});
+}
+
 ParsedId ParseSteamId(std::string_view text) {
     text = TrimSpace(text);
     ParsedId id = ParseTrimmed(text);

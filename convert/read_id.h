@@ -6,6 +6,7 @@
 // Reading never allocates, so a batch of ids costs nothing per line but the output.
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "identity/identity.h"
@@ -26,6 +27,10 @@ struct ParsedId {
 
 // Any accepted form, surrounded by white space (TrimSpace's) or not.
 ParsedId ParseSteamId(std::string_view text);
+
+// A number already read, such as a looked-up SteamID64, judged as its decimal text would
+// be: ParseSteamId(std::to_string(value)) without the text.
+ParsedId SteamIdOfNumber(std::uint64_t value);
 
 // Steam lets a profile name have 2 to 32 ASCII letters, digits, '_' and '-'.
 inline constexpr std::size_t kMinProfileName = 2;

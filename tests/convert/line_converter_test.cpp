@@ -3,6 +3,7 @@
 // CSV, as the page uses them.
 
 #include "convert/line_converter.h"
+#include "convert/batch.h"
 
 #include <gtest/gtest.h>
 
@@ -175,9 +176,9 @@ TEST(TextConverter, PiecesOfAnySizeGiveTheWholeTextsOutput) {
     const ConvertedText whole = ConvertText(bytes, options);
     for (std::size_t piece = 1; piece <= 5; ++piece) {
         std::vector<std::pair<std::size_t, LineKind>> seen;
-        TextConverter converter(options, [&](std::size_t number, const LineResult& line) {
-            seen.emplace_back(number, line.kind);
-        });
+        TextConverter converter(options, {.on_line = [&](std::uint64_t number, const LineResult& line) {
+                                    seen.emplace_back(number, line.kind);
+                                }});
         std::string output;
         for (std::size_t at = 0; at < bytes.size(); at += piece) {
             converter.Feed(std::string_view(bytes).substr(at, piece));
