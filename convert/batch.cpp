@@ -42,6 +42,7 @@ void BatchConverter::GuidLine(std::string_view text, const GuidBytes& guid, bool
 void BatchConverter::AnswerGuids(std::span<const std::optional<AccountNumber>> accounts) {
     guid_answers_ = accounts;
     answering_guids_ = true;
+    line_.ExplainNearGuids(true);
     next_guid_ = 0;
 }
 
@@ -50,8 +51,8 @@ void BatchConverter::AnswerGuids(std::span<const std::optional<AccountNumber>> a
 void BatchConverter::Finish(const LineResult& line, std::uint64_t line_number) {
     LineResult looked_up;
     const LineResult& result = line.kind == LineKind::ProfileName ? (looked_up = Resolve(line))
-                               : line.kind == LineKind::Guid      ? (looked_up = AnswerGuid(line.text))
-                                                                  : line;
+                               : line.kind == LineKind::Guid ? (looked_up = AnswerGuid(line.text))
+                                                             : line;
     if (result.rejected()) {
         ++result_.rejected;
         if (result.kind == LineKind::Rejected && line.kind == LineKind::Guid && !answering_guids_ &&
@@ -92,7 +93,8 @@ LineResult BatchConverter::AnswerGuid(std::string_view text) {
     const SteamIdParts id = SteamIdParts::Individual(*guid_answers_[index]);
     // The search covers account 0 too, which is no account: its GUID was found, and
     // names none.
-    if (!SteamIdProblem(id).empty()) return line_.Reject(text, kGuidOfNoAccount, kGuidOfAccountZero, out);
+    if (!SteamIdProblem(id).empty())
+        return line_.Reject(text, kGuidOfNoAccount, kGuidOfAccountZero, out);
     return line_.Found(text, id, out);
 }
 
@@ -129,7 +131,8 @@ void GuidBatch::Keep(std::string_view line, bool overlong, bool argument) {
     if (!overlong) {
         const std::string_view text = TrimSpace(line);
         // A blank or comment line is never one; an argument is never blank.
-        if (argument || (!text.empty() && text.front() != '#')) guid = LineConverter::GuidOfText(text);
+        if (argument || (!text.empty() && text.front() != '#'))
+            guid = LineConverter::GuidOfText(text);
     }
     kept_.push_back({text_.size(), line.size(), overlong, argument, guid.has_value()});
     text_.append(line);

@@ -76,7 +76,8 @@ class BatchConverter {
     void GuidLine(std::string_view text, const GuidBytes& guid, bool argument);
 
     // The search ran: the GUID lines to come are answered in order from accounts
-    // (nothing where no account has the GUID). Kept by reference until the batch ends.
+    // (nothing where no account has the GUID), and a text that looks meant as a GUID says
+    // what one looks like. Kept by reference until the batch ends.
     void AnswerGuids(std::span<const std::optional<AccountNumber>> accounts);
 
     ConvertedText& result() { return result_; }

@@ -66,7 +66,8 @@ bool CsvId(std::string& out, std::string_view text, const SteamIdParts& id,
     for (const IdFieldInfo& info : kIdFields) {
         out.push_back(',');
         // Every value is ASCII without commas or quotes: nothing to quote.
-        if (HasField(info.field, id)) AppendField(out, info.field, id, context.options.format_options);
+        if (HasField(info.field, id))
+            AppendField(out, info.field, id, context.options.format_options);
     }
     out.push_back(',');
     out.append(kCsvLineEnd);

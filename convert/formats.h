@@ -79,31 +79,48 @@ void CsvRejected(std::string& out, std::string_view input, std::string_view reas
 // In the page's order of downloads: the page offers those with a download name, the
 // field format for the GUID.
 inline constexpr std::array<OutputFormatInfo, 4> kOutputFormats{{
-    {OutputFormat::Field, "--field", "GUIDs", "-guids.txt", "text/plain",
-     {nullptr, format_writers::TableBlank, format_writers::FieldId,
-      format_writers::FieldRejected},
+    {OutputFormat::Field,
+     "--field",
+     "GUIDs",
+     "-guids.txt",
+     "text/plain",
+     {nullptr, format_writers::TableBlank, format_writers::FieldId, format_writers::FieldRejected},
      false},
-    {OutputFormat::Json, "--json", "JSON Lines", ".jsonl", "application/jsonl",
+    {OutputFormat::Json,
+     "--json",
+     "JSON Lines",
+     ".jsonl",
+     "application/jsonl",
      {nullptr, format_writers::JsonBlank, format_writers::JsonId, format_writers::JsonRejected},
      true},
-    {OutputFormat::Csv, "--csv", "CSV", ".csv", "text/csv",
+    {OutputFormat::Csv,
+     "--csv",
+     "CSV",
+     ".csv",
+     "text/csv",
      {format_writers::CsvHeader, format_writers::CsvBlank, format_writers::CsvId,
       format_writers::CsvRejected},
      true},
-    {OutputFormat::Table, {}, {}, ".txt", "text/plain",
-     {nullptr, format_writers::TableBlank, format_writers::TableId,
-      format_writers::TableRejected},
+    {OutputFormat::Table,
+     {},
+     {},
+     ".txt",
+     "text/plain",
+     {nullptr, format_writers::TableBlank, format_writers::TableId, format_writers::TableRejected},
      false},
 }};
 
-static_assert([] {
-    for (const OutputFormatInfo& info : kOutputFormats) {
-        int rows = 0;
-        for (const OutputFormatInfo& other : kOutputFormats) rows += other.format == info.format;
-        if (rows != 1) return false;
-    }
-    return true;
-}(), "every format has one row");
+static_assert(
+    [] {
+        for (const OutputFormatInfo& info : kOutputFormats) {
+            int rows = 0;
+            for (const OutputFormatInfo& other : kOutputFormats)
+                rows += other.format == info.format;
+            if (rows != 1) return false;
+        }
+        return true;
+    }(),
+    "every format has one row");
 
 constexpr const OutputFormatInfo& InfoOf(OutputFormat format) {
     for (const OutputFormatInfo& info : kOutputFormats) {

@@ -70,12 +70,17 @@ LineResult LineConverter::Convert(std::string_view text, std::string& out) {
         result.profile_name = name.name;
         return result;
     }
-    if (const std::optional<GuidBytes> guid = IsGuidText(text) ? ParseGuidHex(text) : std::nullopt) {
+    if (const std::optional<GuidBytes> guid =
+            IsGuidText(text) ? ParseGuidHex(text) : std::nullopt) {
         LineResult result = Result(LineKind::Guid, text, kNotAnId, kGuidNeedsSearch);
         result.guid = *guid;
         return result;
     }
-    return Rejected(Result(LineKind::Rejected, text, kNotAnId, parsed.reason), out);
+    std::string_view reason = parsed.reason;
+    if (explain_near_guids_) {
+        if (const std::string_view near = NearGuidProblem(text); !near.empty()) reason = near;
+    }
+    return Rejected(Result(LineKind::Rejected, text, kNotAnId, reason), out);
 }
 
 LineResult LineConverter::Found(std::string_view text, const SteamIdParts& id, std::string& out) {

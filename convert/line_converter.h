@@ -46,9 +46,9 @@ struct LineResult {
     // The id the line was read as (or looked up as): Converted, and Rejected only for
     // lacking the form written (--field steam2 of a clan id).
     SteamIdParts id;
-    GuidBytes guid{};      // Guid: the digest its digits write
-    bool has_id = false;   // id holds the line's id
-    bool cut = false;      // the text is the head of an overlong line
+    GuidBytes guid{};     // Guid: the digest its digits write
+    bool has_id = false;  // id holds the line's id
+    bool cut = false;     // the text is the head of an overlong line
     bool rejected() const { return kind == LineKind::Rejected; }
 };
 
@@ -71,6 +71,9 @@ class LineConverter {
     LineResult Reject(std::string_view text, std::string_view verdict, std::string_view reason,
                       std::string& out);
 
+    // GUIDs are searched for: a text that looks meant as one says what a GUID looks like.
+    void ExplainNearGuids(bool on) { explain_near_guids_ = on; }
+
     // Whether a line's text (trimmed, not blank) is a GUID's, and its digest: what Line
     // would hand back as a Guid, told without converting anything else.
     static std::optional<GuidBytes> GuidOfText(std::string_view text);
@@ -82,6 +85,7 @@ class LineConverter {
     ConvertOptions options_;
     const FormatWriter& writer_;
     std::uint64_t tables_ = 0;
+    bool explain_near_guids_ = false;
     std::string reason_;  // a reason built for the line, "a clan id has no Steam2 form"
 };
 

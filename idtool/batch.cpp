@@ -123,7 +123,9 @@ int ConvertIdsFindingGuids(StreamConverter& converter, const Options& options, c
         std::optional<ProgressLine> progress;
         if (io.error_is_terminal) {
             progress.emplace(io.write_error, guids.size());
-            options_for_search.progress = [&](const GuidSearchProgress& now) { progress->Show(now); };
+            options_for_search.progress = [&](const GuidSearchProgress& now) {
+                progress->Show(now);
+            };
         }
         if (io.catch_interrupts) io.catch_interrupts(true);
         GuidSearchResult found = io.find_guids ? io.find_guids(guids, options_for_search)

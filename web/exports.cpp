@@ -27,12 +27,14 @@ constexpr std::size_t kDownloads = [] {
 }();
 static_assert(kDownloads != 0 && kOutputFormats[0].format == OutputFormat::Field,
               "the first download is the GUIDs the page shows");
-static_assert([] {
-    for (std::size_t i = kDownloads; i < kOutputFormats.size(); ++i) {
-        if (!kOutputFormats[i].download.empty()) return false;
-    }
-    return true;
-}(), "the downloads come first in the table");
+static_assert(
+    [] {
+        for (std::size_t i = kDownloads; i < kOutputFormats.size(); ++i) {
+            if (!kOutputFormats[i].download.empty()) return false;
+        }
+        return true;
+    }(),
+    "the downloads come first in the table");
 
 struct Session {
     std::optional<TextConverter> converter;

@@ -146,7 +146,8 @@ TEST(ConvertText, AWholeFileAsTheProgramConvertsStandardInput) {
               "line 4: 'id/gabe' is not a Steam account id: a /id/ address is a profile's chosen "
               "name; --resolve looks it up on steamcommunity.com\n"
               "line 5: '8d3cb34e5ac9dc18d1971fa3378d3c0c' is not a Steam account id: a GUID "
-              "names no account by itself; --find-guids searches every public account for it\n"
+              "names no account by itself; vessmark-id --find-guids searches every public account "
+              "for it\n"
               "line 6: '[g:1:4]': a clan id has no Steam2 form\n");
 }
 
