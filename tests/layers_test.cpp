@@ -37,7 +37,9 @@ constexpr Arrow kArrows[] = {
     {"guidsearch", "identity/identity.h"},
     {"idtool", "activeuser"},
     {"convert", "identity/identity.h"},
-    {"convert", "base"},
+    {"convert", "base/ascii.h"},
+    {"convert", "base/decimal.h"},
+    {"convert", "base/utf8.h"},
     {"activeuser", "identity/identity.h"},
     {"activeuser", "base"},
     {"winui", "base"},
@@ -47,8 +49,7 @@ constexpr Arrow kArrows[] = {
     {"identity", "base/decimal.h"},
 };
 
-// Folders that are not layers of the program, at any depth (idtool/bench/ too): they
-// may include any of them.
+// Folders that are not layers of the program: they may include any of them.
 constexpr std::string_view kOutside[] = {"tests", "bench",   "fuzz", "build",
                                          "cmake", "scripts", "docs"};
 
