@@ -166,6 +166,13 @@
     return element;
   }
 
+  // The converter's reasons are the command line's; where one names an option of the
+  // command line, the page says that it is the command-line program's, for the page
+  // itself has none.
+  function pageReason(reason) {
+    return reason.replace('--find-guids', 'the command-line program (vessmark-id --find-guids)');
+  }
+
   // One row of the table from the view's record of a line: the input as a terminal would
   // show it, a mark ('+' converted, '!' rejected, '-' blank or a comment), then every
   // form or the reason.
@@ -182,7 +189,7 @@
       // Wrapped beside the input, not stretched across every column.
       const reason = cell('td', '', 'reason');
       const text = document.createElement('span');
-      text.textContent = 'Rejected: ' + fields[2];
+      text.textContent = 'Rejected: ' + pageReason(fields[2]);
       reason.append(text);
       reason.colSpan = captions.length;
       tr.append(reason);
@@ -343,6 +350,8 @@
   box.addEventListener('input', () => {
     if (file) {
       file = null;
+      // Emptied, so that choosing the same file again is a change, and is converted.
+      picker.value = '';
       sourceNote.textContent = 'Or drop a file (UTF-8 or UTF-16) on the page.';
     }
     clearTimeout(timer);
@@ -364,6 +373,7 @@
     document.body.classList.remove('dropping');
     if (!event.dataTransfer.files.length) return;
     event.preventDefault();
+    picker.value = '';
     openFile(event.dataTransfer.files[0]);
   });
   downloads.forEach((button, format) => button.addEventListener('click', () => download(format)));
