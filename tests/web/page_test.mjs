@@ -70,8 +70,8 @@ function sameBytes(actual, expected, what) {
   const b = expected.toString('latin1').split('\n');
   let line = 0;
   while (line < a.length && a[line] === b[line]) ++line;
-  assert.fail(`${what}: line ${line + 1} differs (${a.length} lines, native ${b.length}):\n` +
-              `page:   ${JSON.stringify(a[line])}\nnative: ${JSON.stringify(b[line])}`);
+  assert.fail(`${what}: line ${line + 1} differs (${a.length} lines, expected ${b.length}):\n` +
+              `page:     ${JSON.stringify(a[line])}\nexpected: ${JSON.stringify(b[line])}`);
 }
 
 // RFC 4180 rows: fields, quoted where they hold a comma, a quote or a line end.
@@ -232,8 +232,9 @@ async function launch(colorScheme) {
                           '--disable-component-update', '--disable-sync', '--disable-quic'],
     // Firefox: a fresh profile of puppeteer-core's own each launch, with its preferences
     // that stop every update and background fetch, and these: the clipboard read and
-    // written without the paste menu a person would click (the preference Firefox's
-    // own tests use), and the colour scheme.
+    // read without the paste menu Firefox shows a person for what another page or
+    // program put there (the preference Firefox's own tests use; headless has nobody to
+    // click it), and the colour scheme.
     extraPrefsFirefox: {
       'dom.events.testing.asyncClipboard': true,
       'layout.css.prefers-color-scheme.content-override': colorScheme === 'dark' ? 0 : 1,
@@ -754,7 +755,6 @@ describe(`vessmark-id.html in ${browserName}`, () => {
         assert.ok(box.x + box.width <= image.width && box.y + box.height <= image.height,
                   `${colorScheme}: the ${cell.kind} row's "${cell.text}" is in the screenshot`);
         const {ratio, ink, background} = inkOf(image, box);
-        if (process.env.DEBUG_SHOT) console.log(colorScheme, cell.text, ratio, ink, background);
         assert.ok(ink >= 10, `${colorScheme}: the ${cell.kind} row's "${cell.text}" shows ` +
                              `(${ink} pixels of ink on ${background})`);
         assert.ok(ratio >= 4.5, `${colorScheme}: the ${cell.kind} row's "${cell.text}": ` +
