@@ -434,7 +434,19 @@ describe(`vessmark-id.html in ${browserName}`, () => {
   });
 
   test('a fixed input gives the GUIDs, JSON Lines and CSV written out by hand', async () => {
-    const {page, close, downloads} = await openPage();
+    // The types of the Blobs the page saves, as it makes their addresses.
+    const {page, close, downloads} = await openPage({
+      initScript: () => {
+        const make = URL.createObjectURL;
+        window.savedTypes = [];
+        URL.createObjectURL = (blob) => {
+          window.savedTypes.push(blob.type);
+          return make(blob);
+        };
+      },
+    });
+    assert.deepEqual(await page.$$eval('#downloads button', (buttons) => buttons.map((b) => b.textContent)),
+                     ['GUIDs', 'JSON Lines', 'CSV']);
     await fill(page, known.input);
     await converted(page);
     assert.equal(await textOf(page, '#summary'), known.summary);
@@ -446,6 +458,8 @@ describe(`vessmark-id.html in ${browserName}`, () => {
     const csv = await download(page, downloads, 'CSV');
     assert.equal(csv.name, 'vessmark-id.csv');
     sameBytes(csv.bytes, Buffer.from(known.csv), 'CSV');
+    assert.deepEqual(await page.evaluate(() => window.savedTypes.slice(-3)),
+                     ['text/plain', 'application/jsonl', 'text/csv']);
     await close();
   });
 
