@@ -352,7 +352,7 @@ async function chooseFile(page, file) {
 
 // Scrolls the table to its end until it has made every row it shows.
 async function showAllRows(page, rows) {
-  for (let i = 0; i < 40 && await rowCount(page) < rows; ++i) {
+  for (let i = 0; i < 100 && await rowCount(page) < rows; ++i) {
     await page.$eval('#scroller', (element) => {
       element.scrollTop = element.scrollHeight;
     });
@@ -721,8 +721,9 @@ describe(`vessmark-id.html in ${browserName}`, () => {
         .map((match) => '--' + match[1].replaceAll('\\-', '-'));
     assert.ok(options.length >= 12, `the man page's options: ${options}`);
     // What the page does itself (its downloads and table), or what needs nothing: every
-    // other option needs the network, Steam's files or the search, and is named.
-    const done = ['--json', '--field', '--steam2-prefix', '--help', '--version'];
+    // other option needs the network, Steam's files or the search, and is named. An
+    // option new to the man page fails here until it is put in one list or the other.
+    const done = ['--json', '--csv', '--field', '--steam2-prefix', '--help', '--version'];
     const note = await textOf(page, '#offline-note');
     const named = [...note.matchAll(/--[a-z0-9-]+/g)].map((match) => match[0]);
     assert.deepEqual(named.sort(), options.filter((option) => !done.includes(option)).sort());
