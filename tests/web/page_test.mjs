@@ -52,6 +52,11 @@ function native(args, input) {
   return run.stdout;
 }
 
+// Whether this vessmark-id writes CSV itself (--csv): then the page's CSV is held to it
+// byte for byte; until then, cell by cell to its JSON.
+const nativeCsv = !/unknown option/.test(
+    spawnSync(nativeId, ['--csv'], {input: ''}).stderr.toString());
+
 const fixture = fs.readFileSync(path.join(here, 'fixtures', 'every_form.txt'));
 const fixtureLines = fixture.toString('utf8').split('\n').slice(0, -1);
 
@@ -558,7 +563,7 @@ describe(`vessmark-id.html in ${browserName}`, () => {
   ];
   for (const [encoding, bytes] of encodings) {
     test(`a ${encoding} file opened comes back through the downloads as the native output`,
-         async () => {
+         async (t) => {
       const {page, close, downloads} = await openPage();
       const file = path.join(out, 'ids.txt');
       fs.writeFileSync(file, bytes);
@@ -571,6 +576,12 @@ describe(`vessmark-id.html in ${browserName}`, () => {
       assert.equal(json.name, 'ids.jsonl');
       sameBytes(json.bytes, native(['--json'], bytes), 'JSON Lines');
       const csv = await download(page, downloads, 'CSV');
+      if (nativeCsv) {
+        sameBytes(csv.bytes, native(['--csv'], bytes), 'CSV');
+      } else {
+        t.diagnostic('vessmark-id has no --csv: the CSV is checked cell by cell against its JSON');
+      }
+      // Cell by cell as well: the header's names, a row a line, every form in its column.
       checkCsv(csv.bytes, native(['--json'], bytes));
       await close();
     });
