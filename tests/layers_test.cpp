@@ -32,6 +32,7 @@ constexpr Arrow kArrows[] = {
     {"window", "activeuser"},
     {"window", "identity/identity.h"},
     {"web", "convert"},
+    {"web", "guidsearch"},
     {"idtool", "convert"},
     {"idtool", "guidsearch"},
     {"idtool", "identity/identity.h"},
@@ -164,6 +165,7 @@ TEST(Layers, TheTableAllowsWhatItShouldAndNoMore) {
         {"idtool", "convert/line_converter.h", true},
         {"web", "convert/line_converter.h", true},
         {"web", "identity/identity.h", true},  // through convert/
+        {"web", "guidsearch/targets.h", true},
         {"web", "idtool/cli.h", false},
         {"web", "activeuser/activeuser.h", false},
         {"convert", "identity/identity.h", true},
