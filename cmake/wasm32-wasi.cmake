@@ -33,7 +33,7 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions -D_LIBCPP_DISABLE_EXTERN_TEMPLATE")
 set(VESSMARK_WEB ON CACHE BOOL "Build only the portable converter and the page" FORCE)
 
-# Speed first: -O2, not -Os. The page holds the module gzip-compressed; -Os would take
-# about 4 KB off the page's gzipped size should its 40 KB budget ever need it.
-set(CMAKE_C_FLAGS_RELEASE_INIT "-O2 -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE_INIT "-O2 -DNDEBUG")
+# CMake appends its own Release flags (-O3) to these, and the last -O wins: the size the
+# page needs is asked for by the top CMakeLists.txt's web branch (-Oz), after them.
+set(CMAKE_C_FLAGS_RELEASE_INIT "-DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE_INIT "-DNDEBUG")

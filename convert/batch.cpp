@@ -50,9 +50,17 @@ void BatchConverter::AnswerGuids(std::span<const std::optional<AccountNumber>> a
 // the line did.
 void BatchConverter::Finish(const LineResult& line, std::uint64_t line_number) {
     LineResult looked_up;
-    const LineResult& result = line.kind == LineKind::ProfileName ? (looked_up = Resolve(line))
-                               : line.kind == LineKind::Guid ? (looked_up = AnswerGuid(line.text))
-                                                             : line;
+    const LineResult* answered = &line;
+    if (line.kind == LineKind::ProfileName) {
+        looked_up = Resolve(line);
+        answered = &looked_up;
+    } else if (line.kind == LineKind::Guid) {
+        looked_up = AnswerGuid(line.text);
+        looked_up.guid = line.guid;
+        looked_up.guid_line = true;
+        answered = &looked_up;
+    }
+    const LineResult& result = *answered;
     if (result.rejected()) {
         ++result_.rejected;
         if (result.kind == LineKind::Rejected && line.kind == LineKind::Guid && !answering_guids_ &&

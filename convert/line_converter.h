@@ -46,9 +46,12 @@ struct LineResult {
     // The id the line was read as (or looked up as): Converted, and Rejected only for
     // lacking the form written (--field steam2 of a clan id).
     SteamIdParts id;
-    GuidBytes guid{};     // Guid: the digest its digits write
+    GuidBytes guid{};     // Guid, and guid_line: the digest its digits write
     bool has_id = false;  // id holds the line's id
-    bool cut = false;     // the text is the head of an overlong line
+    // A GUID's line as a front end sees it once answered (found, rejected, or not
+    // searched): the page marks such lines and counts them for its search.
+    bool guid_line = false;
+    bool cut = false;  // the text is the head of an overlong line
     bool rejected() const { return kind == LineKind::Rejected; }
 };
 

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Writes vessmark-id.html: page.html with the style, the script, the worker's script
-and the WebAssembly module (gzip, then base64: a third of its size) put in, under a Content-Security-Policy that lets in
-exactly those and nothing from anywhere else. The same inputs give the same bytes."""
+and the two WebAssembly modules, the converter and the GUID search (gzip, then base64: a
+third of its size), put in under a Content-Security-Policy that lets in exactly those and
+nothing from anywhere else. The same inputs give the same bytes."""
 
 import argparse
 import base64
 import gzip
 import hashlib
 import pathlib
+import re
 import sys
 
 
@@ -16,21 +18,35 @@ def source_hash(text: str) -> str:
     return "'sha256-" + base64.b64encode(digest).decode("ascii") + "'"
 
 
+def lean(script: str) -> str:
+    """The script without its comment lines and indentation: the reader's, not the
+    browser's, and some 3 KB of the page gzipped. Only whole lines that are comments go
+    (the scripts hold no template literal, whose lines would change)."""
+    if "`" in script:
+        sys.exit("make_page: a script holds a template literal, whose indentation counts")
+    lines = (line.strip() for line in script.split("\n"))
+    return "\n".join(line for line in lines if line and not line.startswith("//")) + "\n"
+
+
 def main() -> int:
     parser = argparse.ArgumentParser()
     parser.add_argument("--module", required=True, type=pathlib.Path)
+    parser.add_argument("--search-module", required=True, type=pathlib.Path)
     parser.add_argument("--source", required=True, type=pathlib.Path)
     parser.add_argument("--output", required=True, type=pathlib.Path)
     args = parser.parse_args()
 
     read = lambda name: (args.source / name).read_text(encoding="utf-8")
     template = read("page.html")
-    style = read("page.css")
-    script = read("page.js")
-    worker = read("worker.js")
+    # Comments are the reader's: the page's bytes are not.
+    style = re.sub(r"/\*.*?\*/\n?", "", read("page.css"), flags=re.S)
+    script = lean(read("page.js"))
+    worker = lean(read("worker.js"))
     # No time or name in the gzip header: the same module gives the same text.
-    packed = gzip.compress(args.module.read_bytes(), compresslevel=9, mtime=0)
-    module = base64.b64encode(packed).decode("ascii")
+    pack = lambda path: base64.b64encode(gzip.compress(path.read_bytes(), compresslevel=9,
+                                                       mtime=0)).decode("ascii")
+    module = pack(args.module)
+    search_module = pack(args.search_module)
     for name, text in (("page.css", style), ("page.js", script), ("worker.js", worker)):
         if "</" in text:
             sys.exit(f"make_page: {name} holds '</', which would end its element early")
@@ -48,7 +64,8 @@ def main() -> int:
     ])
     page = template
     for key, value in (("@CSP@", policy), ("@STYLE@", style), ("@WORKER@", worker),
-                       ("@MODULE@", module), ("@SCRIPT@", script)):
+                       ("@MODULE@", module), ("@SEARCH_MODULE@", search_module),
+                       ("@SCRIPT@", script)):
         if page.count(key) != 1:
             sys.exit(f"make_page: page.html must hold {key} once")
         page = page.replace(key, value)

@@ -24,6 +24,11 @@
   const copyStatus = $('copy-status');
   const copyGuids = $('copy-guids');
   const downloadGroup = $('downloads');
+  const searchRow = $('search');
+  const findButton = $('find');
+  const cancelButton = $('cancel');
+  const searchProgress = $('search-progress');
+  const searchStatus = $('search-status');
   // The module's formats, in its order, and a button for each: made when the first
   // worker is ready, from what the module lists.
   let formats = [];
@@ -38,6 +43,19 @@
       new DecompressionStream('gzip'))).arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
   const workerUrl = URL.createObjectURL(
       new Blob([$('worker-source').textContent], {type: 'text/javascript'}));
+  // The search's module, apart from the converter's: it uses WebAssembly SIMD, and a
+  // browser without it refuses the whole module, so only the search is lost there. (No
+  // plain-integer module beside it: every browser of the last years has SIMD, and one
+  // would cost the page a fifth of its bytes for a search four times slower.)
+  const searchText = atob($('search-module').textContent.trim());
+  const searchPacked = new Uint8Array(searchText.length);
+  for (let i = 0; i < searchText.length; ++i) searchPacked[i] = searchText.charCodeAt(i);
+  const searchCompiled = new Response(new Blob([searchPacked]).stream().pipeThrough(
+      new DecompressionStream('gzip'))).arrayBuffer().then((bytes) => {
+    if (!WebAssembly.validate(bytes)) throw new Error('no SIMD');
+    return WebAssembly.compile(bytes);
+  });
+  searchCompiled.catch(() => {});
 
   let worker = null;
   let workerReady = null;
@@ -51,6 +69,10 @@
   let records = [];  // the view's records of the lines the table may show
   let busyWhat = 'Converting';
   let summaryText = '';
+  let guidLines = 0;     // GUID lines in the last conversion
+  let answered = false;  // its GUIDs are answered: the rows show the search's result
+  let rate = null;       // accounts a second one search worker scans, once measured
+  let searching = null;  // the search running: its workers and counts
 
   function setState(state) {
     document.documentElement.dataset.state = state;
@@ -98,6 +120,7 @@
 
   function convert() {
     clearTimeout(timer);
+    cancelSearch('');
     ++job;
     guids = null;
     results = new Map();
@@ -132,6 +155,9 @@
     } else if (message.type === 'converted') {
       busy = false;
       showConverted(message);
+    } else if (message.type === 'guids') {
+      busy = false;
+      startSearch(message.digests);
     } else if (message.type === 'exported') {
       busy = false;
       results.set(message.format, message.blob);
@@ -181,12 +207,10 @@
     return element;
   }
 
-  // The converter's reasons are the command line's; where one names an option of the
-  // command line, the page says that it is the command-line program's, for the page
-  // itself has none.
+  // The converter's reasons are the command line's; where one names --find-guids, the
+  // page names its own search instead.
   function pageReason(reason) {
-    return reason.replace(/(vessmark-id )?--find-guids/,
-                          'the command-line program (vessmark-id --find-guids)');
+    return reason.replace(/(vessmark-id )?--find-guids/, 'the Find button above');
   }
 
   // One row of the table from the view's record of a line: the input as a terminal would
@@ -198,9 +222,10 @@
     const number = cell('th', count.format(index + 1));
     number.scope = 'row';
     tr.append(number, cell('td', fields[0], 'input'));
-    if (fields[1] === '+') {
+    const mark = fields[1][0];
+    if (mark === '+') {
       for (const value of fields.slice(2)) tr.append(cell('td', value, value ? 'value' : ''));
-    } else if (fields[1] === '!') {
+    } else if (mark === '!') {
       tr.className = 'rejected';
       // Wrapped beside the input, not stretched across every column.
       const reason = cell('td', '', 'reason');
@@ -215,6 +240,8 @@
       empty.colSpan = captions.length;
       tr.append(empty);
     }
+    // A GUID's line: marked, answered or not.
+    if (fields[1][1] === 'g') tr.classList.add('guid');
     return tr;
   }
 
@@ -245,7 +272,7 @@
     const longest = captions.map((caption) => caption.length + 1);
     for (const record of records) {
       const fields = record.split('\t');
-      if (fields[1] !== '+') continue;
+      if (fields[1][0] !== '+') continue;
       for (let i = 2; i < fields.length; ++i) longest[i - 2] = Math.max(longest[i - 2], fields[i].length);
     }
     const digits = Math.max('Line'.length, String(records.length).length);
@@ -281,8 +308,191 @@
     summary.textContent = summaryText;
     for (const button of downloads) button.disabled = message.lines === 0;
     copyGuids.disabled = message.lines === 0;
+    guidLines = message.guidLines;
+    answered = message.answered;
+    showSearch();
     setState('done');
   }
+
+  // The search: the converter gives the GUIDs' digests (vessmark-id --find-guids'
+  // batch), one worker per core scans shares of the accounts with the search's module,
+  // and the accounts found go back to the converter, which converts every line again
+  // with them. Each worker is handed a share at a time, and one more as each is done:
+  // a slower core takes fewer. Cancel ends the workers at once (terminate).
+  const kAccounts = 2 ** 32;
+  // Accounts a share: a browser may let a terminated worker finish the task it runs
+  // (Chromium did, shares of 2^24 accounts running 2 s past Cancel), so a share is some
+  // 0.1 s on a slow core at most.
+  const kShare = 1 << 20;
+  // For the tests: the accounts searched, fewer than all (first, last both included).
+  const searchRange = () => {
+    const range = document.documentElement.dataset.searchRange;
+    if (!range) return [0, kAccounts - 1];
+    const [first, last] = range.split('-').map(Number);
+    return [first, last];
+  };
+
+  function seconds(value) {
+    if (value < 90) return 'about ' + Math.round(Math.max(value, 1)) + ' seconds';
+    return 'about ' + Math.round(value / 60) + ' minutes';
+  }
+
+  function threads() {
+    return Math.max(1, Math.min(navigator.hardwareConcurrency || 1, 256));
+  }
+
+  function showSearch() {
+    searchRow.hidden = guidLines === 0;
+    findButton.hidden = answered;
+    if (searchRow.hidden || answered || searching) return;
+    searchStatus.textContent = '';
+    findButton.disabled = true;
+    const what = 'Find the accounts behind ' +
+        (guidLines === 1 ? 'this GUID' : 'these ' + count.format(guidLines) + ' GUIDs');
+    findButton.textContent = what;
+    searchCompiled.then(async (module) => {
+      rate = rate || measureRate(module);
+      const perWorker = await rate;
+      if (searching || findButton.textContent.indexOf(what) !== 0) return;
+      findButton.textContent = what + ' (' + seconds(kAccounts / (perWorker * threads())) +
+          ' on this computer)';
+      findButton.disabled = searching !== null;
+    }, () => {
+      findButton.textContent = what;
+      searchStatus.textContent = 'Finding the account behind a GUID needs a browser with ' +
+          'WebAssembly SIMD; this one converts, but cannot search.';
+    });
+  }
+
+  // One worker's rate, measured as vessmark-id measures its own: a short timed scan.
+  function measureRate(module) {
+    return new Promise((resolve) => {
+      const probe = new Worker(workerUrl);
+      probe.onmessage = (event) => {
+        probe.terminate();
+        resolve(event.data.rate);
+      };
+      probe.postMessage({type: 'search-module', module, digests: new ArrayBuffer(0),
+                         measure: true});
+    });
+  }
+
+  function startSearch(digests) {
+    if (searching) return;
+    const run = {job, workers: [], accounts: new Map(), total: digests.byteLength / 16};
+    searching = run;
+    // A download now would restart the converter, which holds the input for the answer.
+    for (const button of downloads) button.disabled = true;
+    setState('searching');
+    searchCompiled.then((module) => {
+      if (searching === run) runSearch(module, digests);
+    });
+  }
+
+  function runSearch(module, digests) {
+    const run = searching;
+    const [first, last] = searchRange();
+    run.first = first;
+    run.end = last + 1;
+    run.next = first;
+    run.done = 0;
+    run.started = performance.now();
+    const give = (worker) => {
+      if (run.next >= run.end) return;
+      const count = Math.min(kShare - run.next % kShare, run.end - run.next);
+      worker.postMessage({type: 'scan', first: run.next, count});
+      run.next += count;
+    };
+    for (let i = 0; i < threads(); ++i) {
+      const worker = new Worker(workerUrl);
+      worker.onerror = (event) => {
+        event.preventDefault();
+        cancelSearch('The search stopped: ' + (event.message || 'a worker failed'));
+      };
+      worker.onmessage = (event) => {
+        if (searching !== run) return;
+        const message = event.data;
+        if (message.type === 'failed') {
+          cancelSearch('The search stopped: ' + message.message);
+          return;
+        }
+        if (message.type === 'rate') {
+          give(worker);
+          give(worker);
+          return;
+        }
+        run.done += message.count;
+        for (let j = 0; j < message.found.length; j += 2) {
+          run.accounts.set(message.found[j], message.found[j + 1]);
+        }
+        if (run.accounts.size === run.total || run.done === run.end - run.first) {
+          finishSearch();
+          return;
+        }
+        give(worker);
+        showSearchProgress();
+      };
+      worker.postMessage({type: 'search-module', module, digests});
+      run.workers.push(worker);
+    }
+    showSearchProgress();
+  }
+
+  function showSearchProgress() {
+    const run = searching;
+    const share = run.done / (run.end - run.first);
+    const elapsed = (performance.now() - run.started) / 1000;
+    findButton.hidden = true;
+    cancelButton.hidden = false;
+    searchProgress.hidden = false;
+    searchProgress.value = share;
+    searchProgress.textContent = Math.floor(share * 100) + '%';
+    searchStatus.textContent = 'Searching… ' + Math.floor(share * 100) + '%' +
+        (share > 0.01 ? ', ' + seconds(elapsed / share * (1 - share)) + ' left' : '') + ', ' +
+        count.format(run.accounts.size) + ' of ' + count.format(run.total) + ' found';
+  }
+
+  function stopWorkers() {
+    for (const worker of searching.workers) worker.terminate();
+    searching = null;
+    findButton.hidden = answered;
+    cancelButton.hidden = true;
+    searchProgress.hidden = true;
+  }
+
+  function finishSearch() {
+    const run = searching;
+    stopWorkers();
+    const answers = new Uint32Array(2 * run.total);
+    for (const [target, account] of run.accounts) {
+      answers[2 * target] = account;
+      answers[2 * target + 1] = 1;
+    }
+    searchStatus.textContent = count.format(run.accounts.size) + ' of ' + count.format(run.total) +
+        (run.total === 1 ? ' GUID' : ' GUIDs') + ' found in ' +
+        ((performance.now() - run.started) / 1000).toFixed(1) + ' seconds.';
+    results = new Map();
+    busyWhat = 'Converting';
+    post({type: 'answer', job, answers: answers.buffer, viewRows: kViewRows}, [answers.buffer]);
+  }
+
+  // Stops the search, if one runs, saying why (nothing: the input changed).
+  function cancelSearch(why) {
+    if (!searching) return;
+    stopWorkers();
+    for (const button of downloads) button.disabled = guids === null;
+    showSearch();
+    searchStatus.textContent = why;
+    if (document.documentElement.dataset.state === 'searching') setState('done');
+  }
+
+  findButton.addEventListener('click', () => {
+    if (searching || !guidLines) return;
+    findButton.disabled = true;
+    searchStatus.textContent = 'Reading the GUIDs…';
+    post({type: 'guids', job});
+  });
+  cancelButton.addEventListener('click', () => cancelSearch('Search cancelled.'));
 
   function baseName() {
     if (!file) return 'vessmark-id';

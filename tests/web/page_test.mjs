@@ -13,6 +13,7 @@
 
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import {createRequire} from 'node:module';
@@ -45,8 +46,19 @@ if (!fs.existsSync(nativeId)) {
   throw new Error(`${nativeId} is missing: the web_native_build test builds it`);
 }
 
-// What the native converter writes for these bytes on its standard input.
+// What the native converter writes for these bytes on its standard input; a search's
+// answer kept, for it takes a pass over every account.
+const nativeSearched = new Map();
 function native(args, input) {
+  if (args.includes('--find-guids')) {
+    const key = args.join(' ') + '\n' + input;
+    if (!nativeSearched.has(key)) {
+      nativeSearched.set(key, spawnSync(nativeId, args, {input, maxBuffer: 1 << 28}));
+    }
+    const run = nativeSearched.get(key);
+    assert.ok(run.status === 0 || run.status === 1, `vessmark-id ${args.join(' ')}: ${run.stderr}`);
+    return run.stdout;
+  }
   const run = spawnSync(nativeId, args, {input, maxBuffer: 1 << 28});
   assert.ok(run.status === 0 || run.status === 1, `vessmark-id ${args.join(' ')}: ${run.stderr}`);
   return run.stdout;
@@ -403,6 +415,81 @@ const known = {
        '# a comment,,,,,,,,,,,,,,\r\n',
 };
 
+
+// The GUID search. The page searches a stand-in range where a test asks (its
+// data-search-range, first-last), so that a search takes a moment; the accounts are picked
+// inside it, and their GUIDs held to vessmark-id --find-guids, which searches them all.
+// The GUIDs written out here are Python hashlib's (as above); those of accounts a test
+// picks at random are Node's crypto's.
+const guidOf = (account) => crypto.createHash('md5').update(Buffer.concat([
+  Buffer.from('BE'), (() => {
+    const id = Buffer.alloc(8);
+    id.writeBigUInt64LE(76561197960265728n + BigInt(account));
+    return id;
+  })()])).digest('hex');
+const hashlibGuids = {
+  0: '4fc867abf98b934e9e7eeaf15170258c',
+  1: '74ae012b5407e0a3cc2cd82ec1f8ba7d',
+  65535: '288744e0b1e3f158ca7efaf9f56e9392',
+  65536: '37ab71d921a2ff4be0d3029fc0546304',
+  12229257: '8d3cb34e5ac9dc18d1971fa3378d3c0c',
+  16777215: 'fbf403d1d19b54789215afe105fc2972',
+  16777216: '4d4219d1b10259af2507a2aa84074b06',
+  67108863: 'b3c711f4ed195fe4735545d1ffdb66f6',
+};
+
+// Clicks the search's button once it tells how long a search takes here, and waits for
+// the rows to be filled with its answer.
+async function findGuids(page, range) {
+  await page.evaluate((range) => {
+    if (range) document.documentElement.dataset.searchRange = range;
+  }, range);
+  await page.waitForFunction(() => / on this computer\)$/.test(document.getElementById('find').textContent) &&
+                             !document.getElementById('find').disabled, {timeout: 20000});
+  const label = await textOf(page, '#find');
+  await page.evaluate(() => {
+    document.documentElement.dataset.state = 'typed';
+    document.getElementById('find').click();
+  });
+  return label;
+}
+
+async function searched(page, timeout = 60000) {
+  await page.waitForFunction(() => document.documentElement.dataset.state === 'done', {timeout});
+}
+
+// The rows' mark, class and first cells, for the GUIDs' rows.
+const tableRows = (page) => page.$$eval('#rows tr', (trs) => trs.map((tr) => ({
+  className: tr.className,
+  cells: [...tr.querySelectorAll('td')].map((td) => td.textContent),
+})));
+
+// Every download held byte for byte to vessmark-id --find-guids of the same input.
+// (Without vessmark-id --csv, the CSV is held to its JSON cell by cell.)
+async function sameAsFindGuids(page, downloads, input, formats) {
+  const saved = {};
+  for (const [name, args] of formats) {
+    const {bytes} = await download(page, downloads, name);
+    if (args[0] === '--csv' && !nativeCsv) {
+      checkCsv(bytes, native(['--find-guids', '--json'], input));
+    } else {
+      sameBytes(bytes, native(['--find-guids', ...args], input), `${name} of --find-guids ${args}`);
+    }
+    saved[name] = bytes;
+  }
+  return saved;
+}
+
+// The search workers running: Chromium lists a page's workers (the converter's is one of
+// them); Firefox over WebDriver BiDi does not, and says nothing.
+async function searchWorkers(page) {
+  try {
+    return page.workers().length - 1;
+  } catch {
+    return null;
+  }
+}
+
 describe(`vessmark-id.html in ${browserName}`, () => {
   test('the page is one file within its limits: 100 KB, 48 KB gzipped', () => {
     const page = fs.readFileSync(pagePath);
@@ -489,14 +576,15 @@ describe(`vessmark-id.html in ${browserName}`, () => {
       if (expected === null) {
         assert.equal(className, 'blank', `line ${i + 1}`);
       } else if (expected.error !== undefined) {
-        assert.equal(className, 'rejected', `line ${i + 1}`);
         if (/GUID/.test(expected.error)) {
-          // The command line's option is named as the command-line program's: the page
-          // has none.
+          // Marked as a GUID's line; the command line's option is not named: the page
+          // finds it itself.
           ++guidReasons;
-          assert.match(cells[1], /^Rejected: a GUID names no account by itself; the command-line program \(vessmark-id --find-guids\)/,
+          assert.equal(className, 'rejected guid', `line ${i + 1}`);
+          assert.match(cells[1], /^Rejected: a GUID names no account by itself; the Find button above searches every public account for it$/,
                        `line ${i + 1}`);
         } else {
+          assert.equal(className, 'rejected', `line ${i + 1}`);
           assert.equal(cells[1], 'Rejected: ' + expected.error, `line ${i + 1}`);
         }
       } else {
@@ -731,10 +819,11 @@ describe(`vessmark-id.html in ${browserName}`, () => {
     const options = [...list.matchAll(/^\.TP\n\.BI? \\-\\-([a-z0-9\\-]+)/gm)]
         .map((match) => '--' + match[1].replaceAll('\\-', '-'));
     assert.ok(options.length >= 12, `the man page's options: ${options}`);
-    // What the page does itself (its downloads and table), or what needs nothing: every
-    // other option needs the network, Steam's files or the search, and is named. An
+    // What the page does itself (its downloads, table and search), or what needs nothing:
+    // every other option needs the network or Steam's files, and is named. An
     // option new to the man page fails here until it is put in one list or the other.
-    const done = ['--json', '--csv', '--field', '--steam2-prefix', '--help', '--version'];
+    const done = ['--json', '--csv', '--field', '--steam2-prefix', '--help', '--version',
+                  '--find-guids', '--jobs'];
     const note = await textOf(page, '#offline-note');
     const named = [...note.matchAll(/--[a-z0-9-]+/g)].map((match) => match[0]);
     assert.deepEqual(named.sort(), options.filter((option) => !done.includes(option)).sort());
@@ -742,6 +831,155 @@ describe(`vessmark-id.html in ${browserName}`, () => {
                                     (meta) => meta.getAttribute('content'));
     assert.match(policy, /default-src 'none'/);
     assert.doesNotMatch(policy, /connect-src/);
+    await close();
+  });
+
+  test('a search: GUID rows marked, filled in input order, downloads byte-equal to --find-guids',
+       async () => {
+    // Ten GUIDs (the filter's bitmap: more than eight): both ends of the stand-in range,
+    // both sides of a worker's share (2^24 accounts), account 0 (found, and no account),
+    // one no account has, upper case, padded, a repeat; an id and a line of junk between.
+    const G = hashlibGuids;
+    const lines = [G[12229257], G[1].toUpperCase(), '12229257', G[0], `  ${G[65535]}  `, G[65536],
+                   G[16777215], G[16777216], G[67108863], G[12229257],
+                   '00000000000000000000000000000000', 'junk'];
+    const input = lines.join('\n') + '\n';
+    // The account each GUID line names, written out (null: none, with the reason).
+    const accounts = [12229257, 1, 12229257, null, 65535, 65536, 16777215, 16777216, 67108863,
+                      12229257, null, null];
+    const isGuid = lines.map((line) => /^\s*[0-9a-fA-F]{32}\s*$/.test(line));
+    const {page, close, downloads} = await openPage();
+    await fill(page, input);
+    await converted(page);
+    let rows = await tableRows(page);
+    assert.deepEqual(rows.map((row) => /\bguid\b/.test(row.className)), isGuid, 'GUID rows marked');
+    const label = await findGuids(page, '0-67108863');
+    assert.match(label, /^Find the accounts behind these 10 GUIDs \(about \d+ (seconds|minutes) on this computer\)$/);
+    await searched(page);
+    rows = await tableRows(page);
+    const json = native(['--find-guids', '--json'], input).toString('utf8').split('\n');
+    rows.forEach(({className, cells}, i) => {
+      const line = JSON.parse(json[i]);
+      if (accounts[i] !== null) {
+        assert.equal(className, isGuid[i] ? 'guid' : '', `line ${i + 1}`);
+        assert.equal(cells[1], String(accounts[i]), `line ${i + 1}: its account`);
+        assert.equal(line.account, accounts[i], `line ${i + 1}: the native account`);
+      } else {
+        assert.match(className, /^rejected/, `line ${i + 1}`);
+        assert.equal(cells[1], 'Rejected: ' + line.error, `line ${i + 1}`);
+      }
+    });
+    assert.match(rows[3].cells[1], /account number 0/);
+    assert.equal(rows[10].cells[1], 'Rejected: no public Steam account has this GUID');
+    assert.equal(await textOf(page, '#summary'),
+                 '12 lines: 9 converted, 3 rejected, 0 blank or comments.');
+    const saved = await sameAsFindGuids(page, downloads, input,
+                                        [['GUIDs', ['--field', 'guid']], ['JSON Lines', ['--json']],
+                                         ['CSV', ['--csv']]]);
+    // Found: a GUID line's GUID is its own, written in lower case.
+    assert.equal(saved.GUIDs.toString('utf8').split('\n')[1], G[1]);
+    await close();
+  });
+
+  test('a search of a few GUIDs (compared at step 44), and 100,000 GUIDs in one pass', async () => {
+    const {page, close, downloads} = await openPage();
+    const few = `${hashlibGuids[65536]}\n${hashlibGuids[67108863]}\n`;
+    await fill(page, few);
+    await converted(page);
+    assert.match(await findGuids(page, '0-67108863'), /^Find the accounts behind these 2 GUIDs/);
+    await searched(page);
+    assert.deepEqual((await tableRows(page)).map((row) => row.cells[1]), ['65536', '67108863']);
+    await sameAsFindGuids(page, downloads, few, [['JSON Lines', ['--json']]]);
+
+    // Random accounts from 1 to 2^22 - 1 (a seed printed), each GUID on its line.
+    const seed = Number(process.env.VESSMARK_SEED ?? Date.now() % 1000000);
+    console.log(`100,000 GUIDs: seed ${seed} (VESSMARK_SEED)`);
+    let state = seed;
+    const picked = Array.from({length: 100000}, () => {
+      state = (state * 1103515245 + 12345) % 2147483648;
+      return 1 + state % 4194303;  // not 0, which is no account
+    });
+    const many = picked.map(guidOf).join('\n') + '\n';
+    await fill(page, many);
+    await converted(page);
+    assert.match(await findGuids(page, '0-4194303'), /^Find the accounts behind these 100,000 GUIDs/);
+    await searched(page, 120000);
+    assert.equal(await textOf(page, '#summary'),
+                 '100,000 lines: 100,000 converted, 0 rejected, 0 blank or comments.');
+    const {bytes} = await download(page, downloads, 'JSON Lines');
+    const found = bytes.toString('utf8').split('\n').slice(0, -1).map((line) => JSON.parse(line).account);
+    assert.deepEqual(found, picked, 'every account, in input order');
+    sameBytes(bytes, native(['--find-guids', '--json'], many), 'JSON Lines of 100,000 GUIDs');
+    await close();
+  });
+
+  test('Cancel stops every worker within a second; the rows stay as they were', async () => {
+    const {page, close} = await openPage();
+    // A GUID no account has: the search would run over all 2^32 accounts.
+    await fill(page, '00000000000000000000000000000000\n');
+    await converted(page);
+    const before = await tableRows(page);
+    await findGuids(page);
+    await page.waitForFunction(() => /found$/.test(document.getElementById('search-status').textContent));
+    assert.ok(!(await page.$eval('#search-progress', (bar) => bar.hidden)), 'a progress bar');
+    assert.match(await textOf(page, '#search-status'),
+                 /^Searching… \d+%(, about \d+ (seconds|minutes) left)?, 0 of 1 found$/);
+    const workers = await searchWorkers(page);
+    if (workers !== null) assert.ok(workers >= 1, `search workers: ${workers}`);
+    const start = Date.now();
+    await page.click('#cancel');
+    await page.waitForFunction(() => document.documentElement.dataset.state === 'done' &&
+                               document.getElementById('search-status').textContent === 'Search cancelled.',
+                               {timeout: 1000});
+    for (; (await searchWorkers(page)) > 0 && Date.now() - start < 1000;) {
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+    assert.ok((await searchWorkers(page) ?? 0) === 0, 'every search worker ended');
+    assert.ok(Date.now() - start < 1000, `stopped in ${Date.now() - start} ms`);
+    assert.deepEqual(await tableRows(page), before);
+    assert.ok(!(await page.$eval('#find', (button) => button.hidden)), 'the button back');
+    await close();
+  });
+
+  test('input changed during a search cancels it, and nothing of it is shown', async () => {
+    const {page, close} = await openPage();
+    await fill(page, '00000000000000000000000000000000\n');
+    await converted(page);
+    await findGuids(page);
+    await page.waitForFunction(() => /found$/.test(document.getElementById('search-status').textContent));
+    await fill(page, '12229257\n');
+    await converted(page);
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    const rows = await tableRows(page);
+    assert.equal(rows.length, 1);
+    assert.equal(rows[0].cells[1], '12229257');
+    assert.ok(await page.$eval('#search', (row) => row.hidden), 'no GUID, no search');
+    assert.equal(await page.evaluate(() => document.documentElement.dataset.state), 'done');
+    const workers = await searchWorkers(page);
+    if (workers !== null) assert.equal(workers, 0, 'every search worker ended');
+    await close();
+  });
+
+  test('the whole space: random accounts found (VESSMARK_WHOLE_SPACE runs it)',
+       {skip: !process.env.VESSMARK_WHOLE_SPACE}, async () => {
+    const seed = Number(process.env.VESSMARK_SEED ?? Date.now() % 1000000);
+    console.log(`whole space: seed ${seed} (VESSMARK_SEED)`);
+    let state = seed;
+    const picked = Array.from({length: 3}, () => {
+      state = (state * 1103515245 + 12345) % 2147483648;
+      return (state * 2 + (state >> 7 & 1)) % 4294967296;
+    });
+    console.log(`whole space: accounts ${picked.join(', ')}`);
+    const input = picked.map(guidOf).join('\n') + '\n';
+    const {page, close, downloads} = await openPage();
+    await fill(page, input);
+    await converted(page);
+    const label = await findGuids(page);
+    const start = Date.now();
+    await searched(page, 600000);
+    console.log(`whole space: ${label}; took ${((Date.now() - start) / 1000).toFixed(1)} s`);
+    assert.deepEqual((await tableRows(page)).map((row) => row.cells[1]), picked.map(String));
+    await sameAsFindGuids(page, downloads, input, [['JSON Lines', ['--json']]]);
     await close();
   });
 

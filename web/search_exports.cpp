@@ -1,0 +1,106 @@
+// The page's GUID search: a module of its own, one instance in each Web Worker, each
+// scanning the shares of the accounts the page hands it. guidsearch/'s portable part
+// does all of it (the targets, the filter, the lanes, the check), as for vessmark-id's
+// threads; here are only plain C functions over the module's memory.
+//
+// A module apart from the converter's because it is built with WebAssembly SIMD, which a
+// browser without it refuses as a whole: the converter's module has none, and converts
+// everywhere.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "guidsearch/targets.h"
+#include "web/search_runtime.h"
+
+namespace vessmark {
+namespace {
+
+struct Search {
+    std::vector<GuidBytes> digests;
+    std::optional<guidsearch::Targets> targets;
+    guidsearch::Filter filter;
+    guidsearch::ScanFn scan = nullptr;
+    std::vector<std::uint8_t> reported;  // 1: the target's account was handed to the page
+    std::vector<std::uint32_t> found;    // target, account; what vs_take_found gives
+};
+
+// Never destroyed: a module's static destructor would be registered with atexit, which
+// brings libc's allocator in (search_runtime.cpp).
+[[clang::no_destroy]] Search search;
+
+// At most this many targets a vs_take_found: the area stays small however many there are.
+constexpr std::size_t kTakeAtOnce = 4096;
+
+}  // namespace
+}  // namespace vessmark
+
+using vessmark::search;
+
+#define VESSMARK_EXPORT(name) extern "C" __attribute__((export_name(#name)))
+
+// An area for count targets' digests, 16 bytes each, which the page fills.
+// The memory of the search before is given back.
+VESSMARK_EXPORT(vs_targets) std::uint8_t* vs_targets(std::uint32_t count) {
+    search.targets.reset();
+    search.digests = {};
+    search.reported = {};
+    search.found = {};
+    vessmark::web::ReleaseAllMemory();
+    search.digests.assign(count, vessmark::GuidBytes{});
+    return count != 0 ? search.digests.front().data() : nullptr;
+}
+
+// The targets written are made ready to scan with the lane table's row (the widest
+// when out of range: 0xFFFFFFFF).
+VESSMARK_EXPORT(vs_prepare) void vs_prepare(std::uint32_t row) {
+    const auto table = vessmark::guidsearch::LaneTable();
+    search.scan = table[row < table.size() ? row : table.size() - 1].scan;
+    search.targets.emplace(search.digests);
+    search.filter = search.targets->filter();
+    search.reported.assign(search.digests.size(), 0);
+    search.found.clear();
+}
+
+// Accounts first .. first + count - 1 scanned (first + count at most 2^32).
+VESSMARK_EXPORT(vs_scan) void vs_scan(std::uint32_t first, std::uint32_t count) {
+    if (!search.targets) return;
+    const std::uint64_t end = std::uint64_t{first} + count;
+    if (end > (std::uint64_t{1} << 32)) return;
+    vessmark::guidsearch::ScanRange(*search.targets, search.scan, search.filter, first, end);
+}
+
+// The targets found since the last call, at most kTakeAtOnce of them: their number; at
+// vs_taken, two words each, the target's index and its account.
+VESSMARK_EXPORT(vs_take_found) std::uint32_t vs_take_found() {
+    search.found.clear();
+    if (!search.targets) return 0;
+    for (std::size_t i = 0; i < search.reported.size(); ++i) {
+        if (search.found.size() == 2 * vessmark::kTakeAtOnce) break;
+        if (search.reported[i]) continue;
+        if (const auto account = search.targets->AccountOf(i)) {
+            search.reported[i] = 1;
+            search.found.push_back(static_cast<std::uint32_t>(i));
+            search.found.push_back(*account);
+        }
+    }
+    return static_cast<std::uint32_t>(search.found.size() / 2);
+}
+VESSMARK_EXPORT(vs_taken) const std::uint32_t* vs_taken() {
+    return search.found.data();
+}
+
+// count accounts scanned with the widest lanes and a filter no word passes, as
+// vessmark-id measures its rate (GuidSearchRatePerThread): the page times it, for how
+// long a search would take.
+VESSMARK_EXPORT(vs_time) void vs_time(std::uint32_t count) {
+    const auto table = vessmark::guidsearch::LaneTable();
+    vessmark::guidsearch::Filter none;
+    vessmark::guidsearch::StepKeys(none.step_keys);
+    const vessmark::guidsearch::HitSink sink;
+    for (std::uint32_t at = 0; at < count; at += 65536) {
+        table.back().scan(0x40000000u + at, count - at < 65536 ? count - at : 65536, none, sink);
+    }
+}
