@@ -56,8 +56,14 @@ TEST(GuidBatch, SearchesOnceAndAnswersInInputOrder) {
     batch.Finish();
     ASSERT_EQ(batch.guids().size(), 5u);  // the argument's, and four lines' (000… is one)
 
-    BatchConverter converter(Field(IdField::Id64));
+    // Which lines were GUIDs', found or not, as a front end sees them (the page marks them).
+    std::string guid_lines;
+    BatchConverter converter(Field(IdField::Id64),
+                             {.on_line = [&](std::uint64_t, const LineResult& line) {
+                                 guid_lines.push_back(line.guid_line ? 'g' : '.');
+                             }});
     ASSERT_TRUE(batch.Run(converter, search.Function()));
+    EXPECT_EQ(guid_lines, "g.g..gg.g");
     EXPECT_EQ(search.calls, 1);
     EXPECT_EQ(search.asked, 5u);
     const ConvertedText& done = converter.result();
