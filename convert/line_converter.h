@@ -6,31 +6,20 @@
 //
 // Texts that name an account without holding its id, a profile's chosen name and a GUID,
 // are handed back to the caller, which looks them up (Found) or rejects them (Reject).
+// Every line is read once: its result carries the id (or the GUID's digest) it was read
+// as, for the caller to use without reading the text again.
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "convert/fields.h"
-#include "convert/input_lines.h"
+#include "convert/formats.h"
 #include "identity/identity.h"
 
 namespace vessmark {
-
-enum class OutputFormat {
-    Table,  // every form, one "Caption  value" row each; a blank line between ids
-    Json,   // one JSON object per line (JSON Lines), null for an empty or comment line
-    Field,  // one form per line, an empty line for a line without it
-    Csv,    // one row per line under CsvHeader's columns
-};
-
-struct ConvertOptions {
-    OutputFormat format = OutputFormat::Table;
-    IdField field = IdField::Guid;  // OutputFormat::Field's
-    FormatOptions format_options;
-};
 
 // What joins "'<input>'" to the reason in a message.
 inline constexpr std::string_view kNotAnId = " is not a Steam account id";
@@ -54,7 +43,12 @@ struct LineResult {
     std::string_view verdict;
     std::string_view reason;
     std::string_view profile_name;  // ProfileName: the name to look up
-    bool cut = false;               // the text is the head of an overlong line
+    // The id the line was read as (or looked up as): Converted, and Rejected only for
+    // lacking the form written (--field steam2 of a clan id).
+    SteamIdParts id;
+    GuidBytes guid{};     // Guid: the digest its digits write
+    bool has_id = false;  // id holds the line's id
+    bool cut = false;     // the text is the head of an overlong line
     bool rejected() const { return kind == LineKind::Rejected; }
 };
 
@@ -66,6 +60,8 @@ class LineConverter {
     LineResult Line(std::string_view line, std::string& out);
     // A line of which only its first bytes were kept (InputLines' overlong).
     LineResult OverlongLine(std::string_view head, std::string& out);
+    // Before the first line: the format's header, if it has one (CSV's row of names).
+    void Header(std::string& out) const;
     // An id given on its own (a command-line argument): never blank.
     LineResult Argument(std::string_view text, std::string& out);
 
@@ -75,56 +71,26 @@ class LineConverter {
     LineResult Reject(std::string_view text, std::string_view verdict, std::string_view reason,
                       std::string& out);
 
+    // GUIDs are searched for: a text that looks meant as one says what a GUID looks like.
+    void ExplainNearGuids(bool on) { explain_near_guids_ = on; }
+
+    // Whether a line's text (trimmed, not blank) is a GUID's, and its digest: what Line
+    // would hand back as a Guid, told without converting anything else.
+    static std::optional<GuidBytes> GuidOfText(std::string_view text);
+
   private:
     LineResult Convert(std::string_view text, std::string& out);
     LineResult Rejected(LineResult result, std::string& out);
 
     ConvertOptions options_;
+    const FormatWriter& writer_;
     std::uint64_t tables_ = 0;
+    bool explain_near_guids_ = false;
     std::string reason_;  // a reason built for the line, "a clan id has no Steam2 form"
 };
 
 // "line N: '<text>'<verdict>: <reason>\n", the text quoted safe for a terminal and cut
 // to kQuoteLimit characters; without "line N: " when line_number is 0.
 void AppendRejectionMessage(std::string& out, std::uint64_t line_number, const LineResult& line);
-
-// The CSV header row: input, every field's name, error.
-void AppendCsvHeader(std::string& out);
-
-// The whole of a text, such as a file's bytes, converted line by line as vessmark-id
-// converts standard input without --resolve: profile names and GUIDs are rejected with
-// the reasons it gives them. A CSV starts with its header row.
-struct ConvertedText {
-    std::string output;
-    std::string messages;  // AppendRejectionMessage's, one per rejected line
-    std::size_t lines = 0;
-    std::size_t rejected = 0;
-};
-ConvertedText ConvertText(std::string_view bytes, const ConvertOptions& options);
-
-// ConvertText in pieces, for a caller that shows its progress or each line (the page):
-// Feed the bytes as they come and Finish at the end; the output and the messages gather
-// in result(), for the caller to take and clear whenever it likes. on_line, when given,
-// sees each line's result, numbered from 1, after its output is appended.
-class TextConverter {
-  public:
-    using LineObserver = std::function<void(std::size_t line_number, const LineResult& line)>;
-
-    explicit TextConverter(const ConvertOptions& options, LineObserver on_line = {});
-    TextConverter(const TextConverter&) = delete;
-    TextConverter& operator=(const TextConverter&) = delete;
-
-    void Feed(std::string_view bytes);
-    void Finish();
-    ConvertedText& result() { return result_; }
-
-  private:
-    void Line(std::string_view line, bool overlong);
-
-    ConvertedText result_;
-    LineConverter converter_;
-    LineObserver on_line_;
-    InputLines lines_;
-};
 
 }  // namespace vessmark

@@ -343,6 +343,10 @@ bool IsProfileName(std::string_view name) {
 
 }  // namespace
 
+ParsedId SteamIdOfNumber(std::uint64_t value) {
+    return FromDecimal({value, 0, false});
+}
+
 ParsedId ParseSteamId(std::string_view text) {
     text = TrimSpace(text);
     ParsedId id = ParseTrimmed(text);
@@ -383,6 +387,34 @@ ProfileNameMatch MatchProfileName(std::string_view text) {
 bool IsGuidText(std::string_view text) {
     text = TrimSpace(text);
     return text.size() == 32 && std::all_of(text.begin(), text.end(), IsAsciiHexDigit);
+}
+
+std::string_view NearGuidProblem(std::string_view text) {
+    text = TrimSpace(text);
+    bool marked = false;
+    if (text.size() >= 2 && text.front() == '{' && text.back() == '}') {
+        text = text.substr(1, text.size() - 2);
+        marked = true;
+    }
+    if (StartsWithNoCase(text, "0x")) {
+        text.remove_prefix(2);
+        marked = true;
+    }
+    std::size_t digits = 0;
+    bool letter = false;
+    for (const char c : text) {
+        if (c == '-') {
+            marked = true;
+        } else if (IsAsciiHexDigit(c)) {
+            ++digits;
+            letter |= !IsAsciiDigit(c);
+        } else {
+            return {};
+        }
+    }
+    if (digits < 24 || digits > 40 || !(letter || marked)) return {};
+    if (digits == 32 && !marked) return {};  // a GUID itself
+    return kNearGuid;
 }
 
 }  // namespace vessmark

@@ -6,6 +6,7 @@
 // Reading never allocates, so a batch of ids costs nothing per line but the output.
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "identity/identity.h"
@@ -27,6 +28,10 @@ struct ParsedId {
 // Any accepted form, surrounded by white space (TrimSpace's) or not.
 ParsedId ParseSteamId(std::string_view text);
 
+// A number already read, such as a looked-up SteamID64, judged as its decimal text would
+// be: ParseSteamId(std::to_string(value)) without the text.
+ParsedId SteamIdOfNumber(std::uint64_t value);
+
 // Steam lets a profile name have 2 to 32 ASCII letters, digits, '_' and '-'.
 inline constexpr std::size_t kMinProfileName = 2;
 inline constexpr std::size_t kMaxProfileName = 32;
@@ -39,7 +44,8 @@ inline constexpr std::string_view kProfileNameNeedsResolve =
 // output as it is, so that every front end writes the same bytes; the command line's
 // message adds how long a search would take there.
 inline constexpr std::string_view kGuidNeedsSearch =
-    "a GUID names no account by itself; --find-guids searches every public account for it";
+    "a GUID names no account by itself; vessmark-id --find-guids searches every public account "
+    "for it";
 
 struct ProfileNameMatch {
     bool matched = false;     // the text is a /id/ address or "id/NAME"
@@ -55,5 +61,14 @@ ProfileNameMatch MatchProfileName(std::string_view text);
 // 32 hex digits in either case, white space around them ignored: the GUID the window
 // and every output show, an MD5 digest that only a search turns back into an account.
 bool IsGuidText(std::string_view text);
+
+// Where GUIDs are searched for, a text that looks meant as one but is not (31 or 33 hex
+// digits, dashes, braces, "0x"): why, saying what a GUID looks like; empty for any other
+// text. The hex digits run from 24 to 40, with a letter a-f among them or one of those
+// marks, so that a plain number keeps its own reason.
+std::string_view NearGuidProblem(std::string_view text);
+inline constexpr std::string_view kNearGuid =
+    "a GUID is exactly 32 hex digits (0-9 and a-f, either case), with nothing before, after or "
+    "between them";
 
 }  // namespace vessmark

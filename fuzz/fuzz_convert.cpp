@@ -13,7 +13,7 @@
 
 #include "convert/fields.h"
 #include "convert/input_lines.h"
-#include "convert/line_converter.h"
+#include "convert/batch.h"
 #include "fuzz/line_count.h"
 
 namespace {

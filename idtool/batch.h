@@ -1,60 +1,42 @@
 #pragma once
 // vessmark-id's ids and lines to its output stream and messages: arguments, and standard
-// input read in big pieces and cut into lines, each through convert/'s LineConverter,
-// with profile names looked up when --resolve asks for it.
+// input read in big pieces, through convert/'s batch, with profile names looked up when
+// --resolve asks for it and GUIDs searched for with --find-guids.
 
-#include <cstdint>
-#include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
-#include "convert/line_converter.h"
+#include "convert/batch.h"
 #include "idtool/io.h"
 #include "idtool/options.h"
 #include "idtool/profile_names.h"
 
 namespace vessmark {
 
-// Output is gathered and written in big pieces; nothing is allocated per line unless
-// the line is rejected. Throws EStreamError when the output cannot be written.
+// convert/'s BatchConverter wired to the process's streams: output is gathered and
+// written in big pieces, each message at once. Throws EStreamError when the output
+// cannot be written.
 class StreamConverter {
   public:
     // resolver is null without --resolve: then no name is ever looked up.
     StreamConverter(const Options& options, const IdToolIo& io, ProfileNameResolver* resolver);
 
     // One line of a batch; an empty line and a comment give an empty output line.
-    void Line(std::string_view line);
-    // A line of which only the first kMaxLine bytes were kept.
-    void OverlongLine(std::string_view head);
+    void Line(std::string_view line) { batch_.Line(line); }
     // An id given as an argument.
-    void Argument(std::string_view arg);
+    void Argument(std::string_view arg) { batch_.Argument(arg); }
     void Flush();
-    // --find-guids: the accounts of the GUID lines to come, in their order.
-    void AnswerGuids(std::span<const std::optional<AccountNumber>> accounts) {
-        guid_answers_ = accounts;
-        answering_guids_ = true;
-    }
+    BatchConverter& batch() { return batch_; }
 
-    bool rejected() const { return rejected_; }
+    bool rejected() const { return batch_.rejected(); }
 
   private:
-    void Finish(const LineResult& line, std::uint64_t line_number);
-    LineResult Resolve(const LineResult& line);
-    LineResult AnswerGuid(const LineResult& line);
+    void Drain(std::string& output, std::string& messages);
 
-    LineConverter line_;
     const IdToolIo& io_;
-    ProfileNameResolver* resolver_;
-    std::string out_;
-    std::string message_;
-    std::uint64_t line_number_ = 0;
-    bool rejected_ = false;
     unsigned search_threads_;
-    std::string guid_reason_;  // why a GUID is rejected without --find-guids
-    bool answering_guids_ = false;
-    std::span<const std::optional<AccountNumber>> guid_answers_;
-    std::size_t next_guid_ = 0;
+    std::string guid_reason_;  // why a GUID is rejected without --find-guids, measured once
+    BatchConverter batch_;
 };
 
 // Every id of options.ids in order, "-" as the lines of standard input. Throws

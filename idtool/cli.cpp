@@ -41,34 +41,18 @@ int Run(const ParsedOptions& parsed, const IdToolIo& io, const std::string& pref
                          options.timeout);
     }
     if (options.local) return ListLocalAccounts(options, io);
-    // A CSV starts with its header row, as the page's does, even when no row follows;
-    // written with the first output, so that an interrupted search still writes nothing.
-    const bool csv = options.convert.format == OutputFormat::Csv;
-    bool header_written = false;
-    IdToolIo out_io = io;
-    if (csv) {
-        out_io.write_output = [&io, &header_written](std::string_view text) {
-            if (header_written) return io.write_output(text);
-            std::string first;
-            AppendCsvHeader(first);
-            header_written = true;
-            io.write_output(first.append(text));
-        };
-    }
-    StreamConverter converter(options, out_io, resolver ? &*resolver : nullptr);
-    int status = kExitConverted;
+    StreamConverter converter(options, io, resolver ? &*resolver : nullptr);
     if (options.active) {
-        if (!ConvertActiveUser(converter, out_io)) status = kExitRejected;
+        if (!ConvertActiveUser(converter, io)) return kExitRejected;
         converter.Flush();
     } else if (options.find_guids) {
-        if (ConvertIdsFindingGuids(converter, options, out_io) == kExitInterrupted) {
+        if (ConvertIdsFindingGuids(converter, options, io) == kExitInterrupted) {
             return kExitInterrupted;
         }
     } else {
-        ConvertIds(converter, options, out_io);
+        ConvertIds(converter, options, io);
     }
-    if (csv && !header_written) out_io.write_output({});
-    return converter.rejected() ? kExitRejected : status;
+    return converter.rejected() ? kExitRejected : kExitConverted;
 }
 
 }  // namespace

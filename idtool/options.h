@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "convert/fields.h"
+#include "convert/formats.h"
 #include "convert/line_converter.h"
 #include "idtool/profile_names.h"
 
@@ -94,17 +95,17 @@ struct OptionInfo {
 
 inline constexpr std::array<OptionInfo, 14> kOptions{{
     {.id = OptionId::Json,
-     .name = "--json",
+     .name = InfoOf(OutputFormat::Json).option,
      .help = "one JSON object per id, one per line\n(the default when reading standard input)",
      .excludes = Bits({OptionId::Field})},
     {.id = OptionId::Csv,
-     .name = "--csv",
+     .name = InfoOf(OutputFormat::Csv).option,
      .help = "a header row, then one CSV row per id or line (RFC\n"
              "4180, CRLF line ends), as vessmark-id.html writes it;\n"
              "a cell that starts with = + - or @ is written as text\n"
              "('=...), so that a spreadsheet does not run it",
      .excludes = Bits({OptionId::Json, OptionId::Field, OptionId::Local})},
-    {.id = OptionId::Field, .name = "--field", .argument = "NAME"},
+    {.id = OptionId::Field, .name = InfoOf(OutputFormat::Field).option, .argument = "NAME"},
     {.id = OptionId::Steam2Prefix,
      .name = "--steam2-prefix",
      .argument = "N",

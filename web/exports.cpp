@@ -12,19 +12,29 @@
 #include <string_view>
 
 #include "convert/fields.h"
-#include "convert/line_converter.h"
-#include "convert/read_id.h"
+#include "convert/batch.h"
+#include "convert/formats.h"
 #include "convert/text.h"
 
 namespace vessmark {
 namespace {
 
-// The page's download buttons, in its order.
-constexpr ConvertOptions kFormats[] = {
-    {OutputFormat::Field, IdField::Guid, {}},  // "GUIDs": vessmark-id --field guid
-    {OutputFormat::Json, IdField::Guid, {}},   // "JSON Lines": vessmark-id --json
-    {OutputFormat::Csv, IdField::Guid, {}},    // "CSV"
-};
+// The page's downloads: the formats it offers, in the table's order.
+constexpr std::size_t kDownloads = [] {
+    std::size_t count = 0;
+    while (count < kOutputFormats.size() && !kOutputFormats[count].download.empty()) ++count;
+    return count;
+}();
+static_assert(kDownloads != 0 && kOutputFormats[0].format == OutputFormat::Field,
+              "the first download is the GUIDs the page shows");
+static_assert(
+    [] {
+        for (std::size_t i = kDownloads; i < kOutputFormats.size(); ++i) {
+            if (!kOutputFormats[i].download.empty()) return false;
+        }
+        return true;
+    }(),
+    "the downloads come first in the table");
 
 struct Session {
     std::optional<TextConverter> converter;
@@ -37,21 +47,22 @@ struct Session {
 
 Session session;
 std::string captions;
+std::string formats;
 
 // One record a line, for the page's table: the input as a terminal would show it, a
 // mark, then every form the table has (empty where the id's kind lacks it) or the reason.
-void AppendViewRow(const LineResult& line, bool is_id) {
+void AppendViewRow(const LineResult& line) {
     std::string& view = session.view;
     AppendTerminalSafe(view, line.text);
     if (line.kind == LineKind::Blank) {
         view.append("\t-\n");
         return;
     }
-    if (!is_id) {
+    if (!line.has_id) {
         view.append("\t!\t").append(line.reason).push_back('\n');
         return;
     }
-    const SteamIdParts id = ParseSteamId(line.text).id;
+    const SteamIdParts& id = line.id;
     view.append("\t+");
     for (const IdFieldInfo& info : kIdFields) {
         const bool has = HasField(info.field, id);
@@ -64,14 +75,12 @@ void AppendViewRow(const LineResult& line, bool is_id) {
     view.push_back('\n');
 }
 
-void SeeLine(std::size_t number, const LineResult& line) {
+void SeeLine(std::uint64_t number, const LineResult& line) {
     // A line rejected only for lacking the field written (--field guid of a clan id)
     // is an id all the same: the table shows its forms.
-    const bool is_id = line.kind == LineKind::Converted ||
-                       (line.kind == LineKind::Rejected && line.verdict != kNotAnId);
-    if (is_id) ++session.converted;
-    if (line.kind == LineKind::Rejected && !is_id) ++session.rejected;
-    if (number <= session.view_rows) AppendViewRow(line, is_id);
+    if (line.has_id) ++session.converted;
+    if (line.kind == LineKind::Rejected && !line.has_id) ++session.rejected;
+    if (number <= session.view_rows) AppendViewRow(line);
 }
 
 }  // namespace
@@ -96,15 +105,33 @@ VESSMARK_EXPORT(vm_captions_size) std::size_t vm_captions_size() {
     return vessmark::captions.size();
 }
 
-// A new conversion: format 0 GUIDs, 1 JSON Lines, 2 CSV (kFormats).
+// The page's downloads, one line each in their order, "name\tsuffix\tmime\n": a line's
+// index is the format vm_begin takes.
+VESSMARK_EXPORT(vm_formats) const char* vm_formats() {
+    using vessmark::formats;
+    formats.clear();
+    for (std::size_t i = 0; i < vessmark::kDownloads; ++i) {
+        const vessmark::OutputFormatInfo& info = vessmark::kOutputFormats[i];
+        formats.append(info.download).append("\t").append(info.suffix).append("\t");
+        formats.append(info.mime).append("\n");
+    }
+    return formats.data();
+}
+VESSMARK_EXPORT(vm_formats_size) std::size_t vm_formats_size() {
+    return vessmark::formats.size();
+}
+
+// A new conversion in the format vm_formats lists at that index (0, the GUIDs, when out
+// of range).
 VESSMARK_EXPORT(vm_begin) void vm_begin(std::uint32_t format, std::uint32_t view_rows) {
     session.converter.reset();
     session.view.clear();
     session.view_rows = view_rows;
     session.converted = 0;
     session.rejected = 0;
-    const std::size_t chosen = format < std::size(vessmark::kFormats) ? format : 0;
-    session.converter.emplace(vessmark::kFormats[chosen], vessmark::SeeLine);
+    const std::size_t chosen = format < vessmark::kDownloads ? format : 0;
+    session.converter.emplace(vessmark::DownloadOptions(vessmark::kOutputFormats[chosen]),
+                              vessmark::BatchHooks{.on_line = vessmark::SeeLine});
 }
 
 // An area for the next piece, of at least size bytes.

@@ -3,6 +3,7 @@
 // CSV, as the page uses them.
 
 #include "convert/line_converter.h"
+#include "convert/batch.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +146,8 @@ TEST(ConvertText, AWholeFileAsTheProgramConvertsStandardInput) {
               "line 4: 'id/gabe' is not a Steam account id: a /id/ address is a profile's chosen "
               "name; --resolve looks it up on steamcommunity.com\n"
               "line 5: '8d3cb34e5ac9dc18d1971fa3378d3c0c' is not a Steam account id: a GUID "
-              "names no account by itself; --find-guids searches every public account for it\n"
+              "names no account by itself; vessmark-id --find-guids searches every public account "
+              "for it\n"
               "line 6: '[g:1:4]': a clan id has no Steam2 form\n");
 }
 
@@ -175,9 +177,9 @@ TEST(TextConverter, PiecesOfAnySizeGiveTheWholeTextsOutput) {
     const ConvertedText whole = ConvertText(bytes, options);
     for (std::size_t piece = 1; piece <= 5; ++piece) {
         std::vector<std::pair<std::size_t, LineKind>> seen;
-        TextConverter converter(options, [&](std::size_t number, const LineResult& line) {
-            seen.emplace_back(number, line.kind);
-        });
+        TextConverter converter(options, {.on_line = [&](std::uint64_t number, const LineResult& line) {
+                                    seen.emplace_back(number, line.kind);
+                                }});
         std::string output;
         for (std::size_t at = 0; at < bytes.size(); at += piece) {
             converter.Feed(std::string_view(bytes).substr(at, piece));

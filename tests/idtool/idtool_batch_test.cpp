@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "convert/input_lines.h"
-#include "convert/line_converter.h"
+#include "convert/batch.h"
+#include "convert/formats.h"
 #include "fixture.h"
 #include "idtool/cli.h"
 #include "memory_io.h"
@@ -212,10 +213,10 @@ std::string ReadFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// What the page's CSV download holds for these bytes: ConvertText, as web/exports.cpp
-// calls it for its CSV button.
+// What the page's CSV download holds for these bytes: its converter, with the options
+// web/exports.cpp gives its CSV button.
 std::string PagesCsv(std::string_view bytes) {
-    return ConvertText(bytes, {OutputFormat::Csv, IdField::Guid, {}}).output;
+    return ConvertText(bytes, DownloadOptions(InfoOf(OutputFormat::Csv))).output;
 }
 
 // --csv writes, byte for byte, what the page's CSV holds for the same input: the page

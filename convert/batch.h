@@ -1,0 +1,182 @@
+#pragma once
+// A batch of lines through the line converter, as every front end runs it: bytes cut into
+// lines (InputLines), each line converted, the lines that name an account without
+// holding its id answered the front end's way (a profile name looked up, a GUID found by
+// a search or rejected), the output and the messages gathered for the front end to take.
+// Portable: no platform header, no threads, no I/O; the front end hands in what it has.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/input_lines.h"
+#include "convert/line_converter.h"
+
+namespace vessmark {
+
+// What joins "'<guid>'" to the reason when the search ran: the GUID's account is known
+// to be no account, or no account has it.
+inline constexpr std::string_view kGuidNotFound = " was not found";
+inline constexpr std::string_view kNoAccountHasIt = "no public Steam account has this GUID";
+inline constexpr std::string_view kGuidOfNoAccount = " names no account";
+inline constexpr std::string_view kGuidOfAccountZero =
+    "it is the GUID of account number 0, which Steam never gives an account";
+
+// A profile name looked up: its SteamID64, or why not (a whole sentence).
+struct ProfileAnswer {
+    std::uint64_t steam_id64 = 0;
+    std::string_view problem;
+};
+
+struct BatchHooks {
+    // Looks a profile name up; without it a /id/ address is rejected
+    // (kProfileNameNeedsResolve).
+    std::function<ProfileAnswer(std::string_view name)> resolve_profile;
+    // The message's reason for a GUID while GUIDs are not searched, when it says more than
+    // the output's kGuidNeedsSearch (how long a search would take here).
+    std::function<std::string_view()> guid_message_reason;
+    // Sees each line's result after its output is appended: line numbers from 1, 0 for an
+    // id given on its own.
+    std::function<void(std::uint64_t line_number, const LineResult& line)> on_line;
+    // Called after a line when there is something to take: a message, or at least
+    // drain_size bytes of output. The front end takes what it likes and clears it.
+    std::function<void(std::string& output, std::string& messages)> drain;
+    std::size_t drain_size = std::size_t{1} << 16;
+};
+
+// What a batch has written so far, and its counts.
+struct ConvertedText {
+    std::string output;
+    std::string messages;  // AppendRejectionMessage's, one per rejected line
+    std::size_t lines = 0;
+    std::size_t rejected = 0;
+};
+
+class BatchConverter {
+  public:
+    explicit BatchConverter(const ConvertOptions& options, BatchHooks hooks = {});
+    BatchConverter(const BatchConverter&) = delete;
+    BatchConverter& operator=(const BatchConverter&) = delete;
+
+    // The format's header (CSV's row of names), once, before the first line.
+    void Header();
+    // One line of a batch; an empty line and a comment give their empty output.
+    void Line(std::string_view line);
+    // A line of which only its first kMaxLine bytes were kept.
+    void OverlongLine(std::string_view head);
+    // An id given on its own (a command-line argument).
+    void Argument(std::string_view text);
+    // A line already known to be a GUID's (LineConverter::GuidOfText), answered from the
+    // next of the GUID answers without reading it again.
+    void GuidLine(std::string_view text, const GuidBytes& guid, bool argument);
+
+    // The search ran: the GUID lines to come are answered in order from accounts
+    // (nothing where no account has the GUID), and a text that looks meant as a GUID says
+    // what one looks like. Kept by reference until the batch ends.
+    void AnswerGuids(std::span<const std::optional<AccountNumber>> accounts);
+
+    ConvertedText& result() { return result_; }
+    // Whether any line was rejected.
+    bool rejected() const { return result_.rejected != 0; }
+
+  private:
+    void Finish(const LineResult& line, std::uint64_t line_number);
+    LineResult Resolve(const LineResult& line);
+    LineResult AnswerGuid(std::string_view text);
+
+    LineConverter line_;
+    BatchHooks hooks_;
+    ConvertedText result_;
+    bool answering_guids_ = false;
+    std::span<const std::optional<AccountNumber>> guid_answers_;
+    std::size_t next_guid_ = 0;
+};
+
+// The bytes of a batch (a file, standard input) fed in pieces of any size, cut into lines,
+// each through the converter: the one loop from bytes to lines to the converter, which
+// every front end uses.
+class BatchLines {
+  public:
+    explicit BatchLines(BatchConverter& converter);
+
+    void Feed(std::string_view bytes) { lines_.Feed(bytes); }
+    // The end of the input: a last line without its line end is converted too.
+    void Finish() { lines_.Finish(); }
+
+  private:
+    InputLines lines_;
+};
+
+// A converter of its own with its header written, and its lines: a whole text's batch.
+class TextConverter {
+  public:
+    explicit TextConverter(const ConvertOptions& options, BatchHooks hooks = {});
+
+    void Feed(std::string_view bytes) { lines_.Feed(bytes); }
+    void Finish() { lines_.Finish(); }
+    BatchConverter& converter() { return converter_; }
+    ConvertedText& result() { return converter_.result(); }
+
+  private:
+    BatchConverter converter_;
+    BatchLines lines_;
+};
+
+// The whole of a text, such as a file's bytes, converted line by line as vessmark-id
+// converts standard input without --resolve or --find-guids: profile names and GUIDs are
+// rejected with the reasons it gives them. A CSV starts with its header row.
+ConvertedText ConvertText(std::string_view bytes, const ConvertOptions& options);
+
+// The GUID search's batch: every line is kept until the search is done, since a GUID's
+// answer is known only at the end of the pass and the output keeps the input's order.
+// The GUIDs among the lines are searched for at once, by whatever search the front end
+// hands in (threads, workers or a stand-in), then every line is converted in order.
+class GuidBatch {
+  public:
+    // The accounts of the GUIDs, in their order (nothing where no account has one), or
+    // nothing when the search was stopped before its end.
+    using Search = std::function<std::optional<std::vector<std::optional<AccountNumber>>>(
+        std::span<const GuidBytes> guids)>;
+
+    GuidBatch();
+    GuidBatch(const GuidBatch&) = delete;
+    GuidBatch& operator=(const GuidBatch&) = delete;
+
+    void Argument(std::string_view text);
+    void Feed(std::string_view bytes) { lines_.Feed(bytes); }
+    void Finish() { lines_.Finish(); }
+
+    // The GUIDs found among the lines so far, in input order.
+    std::span<const GuidBytes> guids() const { return guids_; }
+    std::size_t size() const { return kept_.size(); }
+
+    // Searches for every GUID at once (search is not called when there is none), then
+    // converts every kept line in input order. False, with nothing converted, when the
+    // search was stopped.
+    bool Run(BatchConverter& converter, const Search& search) const;
+    // Converts every kept line in input order, the GUIDs answered from accounts.
+    void Convert(BatchConverter& converter,
+                 std::span<const std::optional<AccountNumber>> accounts) const;
+
+  private:
+    struct Kept {
+        std::size_t offset;
+        std::size_t size;
+        bool overlong;
+        bool argument;
+        bool guid;
+    };
+    void Keep(std::string_view line, bool overlong, bool argument);
+
+    std::string text_;
+    std::vector<Kept> kept_;
+    std::vector<GuidBytes> guids_;
+    InputLines lines_;
+};
+
+}  // namespace vessmark
