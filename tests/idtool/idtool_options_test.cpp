@@ -142,6 +142,20 @@ TEST(Options, TheManPageDescribesEveryOptionAndExitStatus) {
     std::vector<std::string> options;
     for (const OptionInfo& option : kOptions) options.emplace_back(option.name);
     EXPECT_EQ(TaggedNames(ManSection(ManPage(), "OPTIONS")), options);
+    // A number's range as the parser takes it, in the option's entry.
+    const std::string section = ManSection(ManPage(), "OPTIONS");
+    for (const OptionInfo& option : kOptions) {
+        if (option.range.max == 0) continue;
+        std::string tag = ".BI ";
+        for (const char c : option.name) tag.append(c == '-' ? "\\-" : std::string(1, c));
+        const std::size_t entry = section.find(tag);
+        ASSERT_NE(entry, std::string::npos) << option.name;
+        const std::string text = section.substr(entry, section.find(".TP", entry) - entry);
+        const std::string range = " " + RangeText(option.range);
+        const std::size_t at = text.find(range);
+        EXPECT_TRUE(at != std::string::npos && !IsWordChar(text[at + range.size()]))
+            << option.name << ": " << text;
+    }
     std::vector<std::string> statuses;
     for (const ExitStatusInfo& status : kExitStatuses)
         statuses.push_back(std::to_string(status.code));
