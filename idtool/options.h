@@ -1,7 +1,9 @@
 #pragma once
-// vessmark-id's command line: ONE table of options (name, argument, help), parsed once
-// into Options with every choice that follows from them worked out there; --help is
-// written from the same table and from convert/'s table of fields.
+// vessmark-id's command line: ONE table of options (name, argument, help, and the rules:
+// a number's range, the option it needs, those it excludes), parsed once into Options
+// with every choice that follows from them worked out there. The parser's checks and
+// their messages, and --help, ranges included, are written from the same table (and from
+// convert/'s tables of fields and formats), so a rule is stated once.
 
 #include <array>
 #include <chrono>
