@@ -36,16 +36,16 @@ struct ProfileAnswer {
 struct BatchHooks {
     // Looks a profile name up; without it a /id/ address is rejected
     // (kProfileNameNeedsResolve).
-    std::function<ProfileAnswer(std::string_view name)> resolve_profile;
+    std::function<ProfileAnswer(std::string_view name)> resolve_profile = {};
     // The message's reason for a GUID while GUIDs are not searched, when it says more than
     // the output's kGuidNeedsSearch (how long a search would take here).
-    std::function<std::string_view()> guid_message_reason;
+    std::function<std::string_view()> guid_message_reason = {};
     // Sees each line's result after its output is appended: line numbers from 1, 0 for an
     // id given on its own.
-    std::function<void(std::uint64_t line_number, const LineResult& line)> on_line;
+    std::function<void(std::uint64_t line_number, const LineResult& line)> on_line = {};
     // Called after a line when there is something to take: a message, or at least
     // drain_size bytes of output. The front end takes what it likes and clears it.
-    std::function<void(std::string& output, std::string& messages)> drain;
+    std::function<void(std::string& output, std::string& messages)> drain = {};
     std::size_t drain_size = std::size_t{1} << 16;
 };
 

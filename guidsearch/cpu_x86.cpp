@@ -1,70 +1,68 @@
-// Which lane widths this x86-64 CPU can run. A width needs the CPU's instructions and
-// the operating system's promise to save its registers (XCR0), which the compilers'
-// own checks include.
+// What this x86-64 CPU and its operating system offer, read and nothing more: which lane
+// widths that allows is the lane table's (guidsearch.cpp, LanesFor).
 
 #if defined(_MSC_VER) && !defined(__clang__)
 #include <intrin.h>
+#else
+#include <cpuid.h>
 #endif
 
 #include "guidsearch/lanes.h"
 
 namespace vessmark::guidsearch {
 
-#if defined(_MSC_VER) && !defined(__clang__)
-
 namespace {
 
-struct CpuFeatures {
-    bool avx2 = false;
-    bool avx512 = false;
+struct CpuidRegisters {
+    std::uint32_t eax = 0, ebx = 0, ecx = 0, edx = 0;
 };
 
-CpuFeatures Detect() {
-    CpuFeatures features;
+CpuidRegisters Cpuid(std::uint32_t leaf) {
+    CpuidRegisters r;
+#if defined(_MSC_VER) && !defined(__clang__)
     int regs[4];
-    __cpuid(regs, 0);
-    if (regs[0] < 7) return features;
-    __cpuid(regs, 1);
-    const bool osxsave = (regs[2] & (1 << 27)) != 0;
-    const bool avx = (regs[2] & (1 << 28)) != 0;
-    if (!osxsave || !avx) return features;
-    const unsigned long long xcr0 = _xgetbv(0);
-    __cpuidex(regs, 7, 0);
-    // XMM and YMM state (bits 1, 2); opmask and both halves of ZMM state (bits 5..7).
-    features.avx2 = (xcr0 & 0x6) == 0x6 && (regs[1] & (1 << 5)) != 0;
-    const bool avx512f = (regs[1] & (1 << 16)) != 0;
-    const bool avx512bw = (regs[1] & (1 << 30)) != 0;
-    const bool avx512vl = (regs[1] & (1 << 31)) != 0;
-    features.avx512 = features.avx2 && (xcr0 & 0xE6) == 0xE6 && avx512f && avx512bw && avx512vl;
-    return features;
+    __cpuidex(regs, static_cast<int>(leaf), 0);
+    r = {static_cast<std::uint32_t>(regs[0]), static_cast<std::uint32_t>(regs[1]),
+         static_cast<std::uint32_t>(regs[2]), static_cast<std::uint32_t>(regs[3])};
+#else
+    __cpuid_count(leaf, 0, r.eax, r.ebx, r.ecx, r.edx);
+#endif
+    return r;
 }
 
-const CpuFeatures& Features() {
-    static const CpuFeatures features = Detect();
-    return features;
+// Only where CPUID says OSXSAVE: elsewhere the instruction faults.
+std::uint64_t Xcr0() {
+#if defined(_MSC_VER) && !defined(__clang__)
+    return _xgetbv(0);
+#else
+    // Written out: the compilers' _xgetbv wants the whole file built for XSAVE.
+    std::uint32_t low = 0, high = 0;
+    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    return std::uint64_t{high} << 32 | low;
+#endif
+}
+
+bool Bit(std::uint32_t value, int bit) {
+    return (value >> bit & 1) != 0;
 }
 
 }  // namespace
 
-bool CpuHasAvx2() {
-    return Features().avx2;
+CpuFeatures ReadCpuFeatures() {
+    CpuFeatures cpu;
+    const std::uint32_t max_leaf = Cpuid(0).eax;
+    const CpuidRegisters leaf1 = Cpuid(1);
+    cpu.osxsave = Bit(leaf1.ecx, 27);
+    cpu.avx = Bit(leaf1.ecx, 28);
+    if (cpu.osxsave) cpu.xcr0 = Xcr0();
+    if (max_leaf >= 7) {
+        const CpuidRegisters leaf7 = Cpuid(7);
+        cpu.avx2 = Bit(leaf7.ebx, 5);
+        cpu.avx512f = Bit(leaf7.ebx, 16);
+        cpu.avx512bw = Bit(leaf7.ebx, 30);
+        cpu.avx512vl = Bit(leaf7.ebx, 31);
+    }
+    return cpu;
 }
-bool CpuHasAvx512() {
-    return Features().avx512;
-}
-
-#else
-
-bool CpuHasAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-bool CpuHasAvx512() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
-           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
-}
-
-#endif
 
 }  // namespace vessmark::guidsearch

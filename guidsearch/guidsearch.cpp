@@ -1,6 +1,6 @@
-// The portable part of the search: the targets run backwards to their compare words,
-// the filter the lanes test them with, the threads, and the check of every candidate
-// against the real GUID. The per-CPU scans are in lanes_*.cpp.
+// The portable part of the search: the lane table, the targets run backwards to their
+// compare words, the filter the lanes test them with, the threads, and the check of every
+// candidate against the real GUID. The per-CPU scans are in lanes_*.cpp.
 
 #include "guidsearch/guidsearch.h"
 
@@ -8,9 +8,11 @@
 #include <bit>
 #include <condition_variable>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "guidsearch/lanes.h"
@@ -21,15 +23,6 @@ namespace guidsearch {
 
 namespace {
 
-constexpr std::uint32_t kInit[4] = {0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u};
-// Steps 48..63: shift, sine, and the message word when fixed (word 2 at step 62).
-constexpr int kShift[16] = {6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
-constexpr std::uint32_t kSine[16] = {
-    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
-    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
-constexpr std::uint32_t kFixedWord[16] = {0, 0, 80 /* word 14 */,         0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                          0, 0, 0x00800110u /* word 2 */, 0};
-
 // Step n (48..63) changes register r = (4 - n % 4) % 4 of a, b, c, d to
 // B + rotl(A + I(B, C, D) + word + sine, shift), where B, C, D are the next three
 // registers, which it leaves as they were: A comes back from the new value. Returns A
@@ -37,7 +30,7 @@ constexpr std::uint32_t kFixedWord[16] = {0, 0, 80 /* word 14 */,         0, 0, 
 std::uint32_t UndoStep(std::uint32_t (&s)[4], int step) {
     const int r = (4 - step % 4) % 4;
     const std::uint32_t b = s[(r + 1) % 4], c = s[(r + 2) % 4], d = s[(r + 3) % 4];
-    return std::rotr(s[r] - b, kShift[step - 48]) - (c ^ (b | ~d)) - kSine[step - 48];
+    return std::rotr(s[r] - b, kMd5Shift[step]) - (c ^ (b | ~d)) - kMd5Sine[step];
 }
 
 }  // namespace
@@ -48,11 +41,11 @@ State55 ReverseToStep55(const std::uint8_t (&digest)[16]) {
     for (int i = 0; i < 4; ++i) {
         s[i] = (std::uint32_t{digest[4 * i]} | std::uint32_t{digest[4 * i + 1]} << 8 |
                 std::uint32_t{digest[4 * i + 2]} << 16 | std::uint32_t{digest[4 * i + 3]} << 24) -
-               kInit[i];
+               kMd5Init[i];
     }
     for (int step = 63; step >= 56; --step) {
         const int r = (4 - step % 4) % 4;
-        s[r] = UndoStep(s, step) - kFixedWord[step - 48];
+        s[r] = UndoStep(s, step) - FixedWord(kMd5Word[step]);
     }
     return state;
 }
@@ -64,55 +57,75 @@ std::uint32_t ReverseToWord51(const State55& state) {
 
 std::uint32_t ReverseToWord44(const State55& state, std::uint32_t upper_half) {
     std::uint32_t s[4] = {state.r[0], state.r[1], state.r[2], state.r[3]};
-    s[1] = UndoStep(s, 55) - (0x00010000u | upper_half);  // word 1
+    s[1] = UndoStep(s, 55) - (kMessageWord1 | upper_half);  // word 1
     for (int step = 54; step >= 49; --step) {
         const int r = (4 - step % 4) % 4;
-        s[r] = UndoStep(s, step) - kFixedWord[step - 48];
+        s[r] = UndoStep(s, step) - FixedWord(kMd5Word[step]);
     }
     return UndoStep(s, 48);
 }
 
 namespace {
 
-ScanFn ScanOf(GuidLanes lanes) {
-#if VESSMARK_GUIDSEARCH_X86
-    switch (lanes) {
-        case GuidLanes::Sse2:
-            return &ScanSse2;
-        case GuidLanes::Avx2:
-            return &ScanAvx2;
-        case GuidLanes::Avx512:
-            return &ScanAvx512;
-        case GuidLanes::Scalar:
-            break;
-    }
-#else
-    (void)lanes;
-#endif
-    return &ScanScalar;
+// The register state XCR0 must show the operating system saving: XMM and YMM (bits 1,
+// 2) for AVX2; for AVX-512 also its mask registers and both parts of its wider state
+// (bits 5..7).
+constexpr std::uint64_t kYmmState = 0x6;
+constexpr std::uint64_t kZmmState = 0xE6;
+
+bool Always(const CpuFeatures&) {
+    return true;
+}
+[[maybe_unused]] bool RunsAvx2(const CpuFeatures& cpu) {
+    return cpu.osxsave && cpu.avx && cpu.avx2 && (cpu.xcr0 & kYmmState) == kYmmState;
+}
+// lanes_avx512.cpp is built for F, BW and VL: the compiler may use any of them.
+[[maybe_unused]] bool RunsAvx512(const CpuFeatures& cpu) {
+    return RunsAvx2(cpu) && cpu.avx512f && cpu.avx512bw && cpu.avx512vl &&
+           (cpu.xcr0 & kZmmState) == kZmmState;
 }
 
-bool Supported(GuidLanes lanes) {
-    switch (lanes) {
-        case GuidLanes::Scalar:
-            return true;
+// The lane table. A new width is its lanes_<name>.cpp (its primitives, kernel.h),
+// its scan's declaration in lanes.h, its row here and its file in CMakeLists.txt.
+constexpr LaneWidth kLaneTable[] = {
+    {"scalar", 1, &ScanScalar, &Always},
 #if VESSMARK_GUIDSEARCH_X86
-        case GuidLanes::Sse2:
-            return true;
-        case GuidLanes::Avx2:
-            return CpuHasAvx2();
-        case GuidLanes::Avx512:
-            return CpuHasAvx512();
-#else
-        default:
-            return false;
+    // Every x86-64 CPU has SSE2, and every 64-bit system saves its registers.
+    {"sse2", 4, &ScanSse2, &Always},
+    {"avx2", 8, &ScanAvx2, &RunsAvx2},
+    {"avx512", 16, &ScanAvx512, &RunsAvx512},
 #endif
+};
+
+constexpr bool NarrowestFirst() {
+    for (std::size_t i = 1; i < std::size(kLaneTable); ++i) {
+        if (kLaneTable[i].width <= kLaneTable[i - 1].width) return false;
     }
-    return false;
+    return kLaneTable[0].width == 1;
+}
+static_assert(NarrowestFirst(), "the widest supported row is the default");
+
+const LaneWidth& Row(GuidLanes lanes) {
+    return kLaneTable[lanes.row < std::size(kLaneTable) ? lanes.row : 0];
+}
+
+const std::vector<GuidLanes>& Supported() {
+#if VESSMARK_GUIDSEARCH_X86
+    static const std::vector<GuidLanes> supported = LanesFor(ReadCpuFeatures());
+#else
+    static const std::vector<GuidLanes> supported = LanesFor(CpuFeatures{});
+#endif
+    return supported;
+}
+
+bool IsSupported(GuidLanes lanes) {
+    const std::vector<GuidLanes>& supported = Supported();
+    return std::find(supported.begin(), supported.end(), lanes) != supported.end();
 }
 
 // Every thread takes this many accounts at a time, then looks at the stop flags again:
-// a few milliseconds of work with any lanes, some 40 ms in plain integers.
+// small enough that a cancel is seen within a fraction of a second even in plain
+// integers, large enough that taking a piece costs nothing beside it.
 constexpr unsigned kPieceBits = 20;
 
 struct Entry {
@@ -157,8 +170,7 @@ class Targets {
         // own cache; past that, 16 bits per target: a bitmap out of cache costs more in
         // misses than it saves in checks. With two bits per target in one 32-bit block, a
         // random word passes one time in some 10^5 at 256 bits per target, 60 at 16.
-        // (Measured with one bit per target, 1,000 targets: 2^16 bits 265, 2^18 314, 2^20
-        // 320 million accounts/s; a million: 2^22 42, 2^24 58, 2^26 44.)
+        // (The sizes tried: bench/README.md.)
         const auto bits_for = [&](std::size_t per_target) {
             return static_cast<unsigned>(std::bit_width(entries_.size() * per_target - 1));
         };
@@ -231,51 +243,45 @@ void CheckHit(void* context, std::uint32_t account, std::uint32_t word) {
 
 }  // namespace
 
+std::span<const LaneWidth> LaneTable() {
+    return kLaneTable;
+}
+
+std::vector<GuidLanes> LanesFor(const CpuFeatures& cpu) {
+    std::vector<GuidLanes> lanes;
+    for (std::size_t row = 0; row < std::size(kLaneTable); ++row) {
+        if (kLaneTable[row].runs(cpu)) lanes.push_back(GuidLanes{static_cast<std::uint8_t>(row)});
+    }
+    return lanes;
+}
+
 }  // namespace guidsearch
 
 std::string_view GuidLanesName(GuidLanes lanes) {
-    switch (lanes) {
-        case GuidLanes::Scalar:
-            return "scalar";
-        case GuidLanes::Sse2:
-            return "sse2";
-        case GuidLanes::Avx2:
-            return "avx2";
-        case GuidLanes::Avx512:
-            return "avx512";
-    }
-    return "scalar";
+    return guidsearch::Row(lanes).name;
 }
 
 std::optional<GuidLanes> GuidLanesNamed(std::string_view name) {
-    for (GuidLanes lanes :
-         {GuidLanes::Scalar, GuidLanes::Sse2, GuidLanes::Avx2, GuidLanes::Avx512}) {
+    for (GuidLanes lanes : AllGuidLanes()) {
         if (GuidLanesName(lanes) == name) return lanes;
     }
     return std::nullopt;
 }
 
 unsigned GuidLaneWidth(GuidLanes lanes) {
-    switch (lanes) {
-        case GuidLanes::Scalar:
-            return 1;
-        case GuidLanes::Sse2:
-            return 4;
-        case GuidLanes::Avx2:
-            return 8;
-        case GuidLanes::Avx512:
-            return 16;
+    return guidsearch::Row(lanes).width;
+}
+
+std::vector<GuidLanes> AllGuidLanes() {
+    std::vector<GuidLanes> all;
+    for (std::size_t row = 0; row < guidsearch::LaneTable().size(); ++row) {
+        all.push_back(GuidLanes{static_cast<std::uint8_t>(row)});
     }
-    return 1;
+    return all;
 }
 
 std::vector<GuidLanes> SupportedGuidLanes() {
-    std::vector<GuidLanes> all;
-    for (GuidLanes lanes :
-         {GuidLanes::Scalar, GuidLanes::Sse2, GuidLanes::Avx2, GuidLanes::Avx512}) {
-        if (guidsearch::Supported(lanes)) all.push_back(lanes);
-    }
-    return all;
+    return guidsearch::Supported();
 }
 
 GuidLanes DefaultGuidLanes() {
@@ -283,16 +289,17 @@ GuidLanes DefaultGuidLanes() {
     // forces a narrower path than the CPU's widest.
     if (const char* forced = std::getenv("VESSMARK_GUID_LANES")) {
         const std::optional<GuidLanes> lanes = GuidLanesNamed(forced);
-        if (lanes && guidsearch::Supported(*lanes)) return *lanes;
+        if (lanes && guidsearch::IsSupported(*lanes)) return *lanes;
     }
-    return SupportedGuidLanes().back();
+    return guidsearch::Supported().back();
 }
 
 GuidSearchResult FindGuids(std::span<const GuidBytes> targets, const GuidSearchOptions& options) {
     using namespace guidsearch;
     GuidSearchResult result;
-    result.lanes = options.lanes && Supported(*options.lanes) ? *options.lanes : DefaultGuidLanes();
-    const ScanFn scan = ScanOf(result.lanes);
+    result.lanes =
+        options.lanes && IsSupported(*options.lanes) ? *options.lanes : DefaultGuidLanes();
+    const ScanFn scan = Row(result.lanes).scan;
     const AccountNumber first = std::min(options.first, options.last);
     const AccountNumber last = std::max(options.first, options.last);
     const std::uint64_t total = std::uint64_t{last} - first + 1;
@@ -339,14 +346,48 @@ GuidSearchResult FindGuids(std::span<const GuidBytes> targets, const GuidSearchO
     };
 
     unsigned jobs = options.jobs != 0 ? options.jobs : std::thread::hardware_concurrency();
-    jobs = std::clamp(jobs, 1u, 1024u);
+    jobs = std::max(jobs, 1u);
     if (targets.empty()) jobs = 0;
+
+    // Every thread started is joined on every way out, an exception's too: a joinable
+    // std::thread destroyed ends the program.
     std::vector<std::thread> threads;
-    {
-        std::lock_guard lock(mutex);
-        running = jobs;
+    threads.reserve(jobs);  // so that keeping a started thread cannot throw
+    struct JoinAll {
+        std::vector<std::thread>& threads;
+        std::atomic<bool>& stop;
+        ~JoinAll() {
+            stop.store(true, std::memory_order_relaxed);
+            for (std::thread& thread : threads) thread.join();
+        }
+    } join_all{threads, stop};
+
+    // A thread that cannot be started (a process's limit, too little memory for its
+    // stack) leaves the search to those that could.
+    std::exception_ptr start_failure;
+    for (unsigned i = 0; i < jobs; ++i) {
+        {
+            std::lock_guard lock(mutex);
+            ++running;
+        }
+        std::thread thread;
+        try {
+            thread = options.start_thread ? options.start_thread(work) : std::thread(work);
+        } catch (...) {
+            start_failure = std::current_exception();
+        }
+        if (!thread.joinable()) {
+            std::lock_guard lock(mutex);
+            --running;
+            break;
+        }
+        threads.push_back(std::move(thread));
     }
-    for (unsigned i = 0; i < jobs; ++i) threads.emplace_back(work);
+    if (threads.empty() && jobs != 0) {
+        if (start_failure) std::rethrow_exception(start_failure);
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                                "no search thread could be started");
+    }
     {
         std::unique_lock lock(mutex);
         while (running != 0) {
@@ -360,8 +401,8 @@ GuidSearchResult FindGuids(std::span<const GuidBytes> targets, const GuidSearchO
             }
         }
     }
-    for (std::thread& thread : threads) thread.join();
 
+    result.threads = static_cast<unsigned>(threads.size());
     result.accounts_done = done.load();
     result.cancelled = options.cancel != nullptr && options.cancel->load() &&
                        set.found() != set.size() && result.accounts_done < total;
@@ -373,7 +414,7 @@ GuidSearchResult FindGuids(std::span<const GuidBytes> targets, const GuidSearchO
 
 double GuidSearchRatePerThread(GuidLanes lanes) {
     using namespace guidsearch;
-    const ScanFn scan = ScanOf(Supported(lanes) ? lanes : GuidLanes::Scalar);
+    const ScanFn scan = Row(IsSupported(lanes) ? lanes : GuidLanes{}).scan;
     Filter none;
     StepKeys(none.step_keys);
     const HitSink sink;

@@ -1,6 +1,7 @@
-// MD5 as RFC 1321 describes it. The 64 steps are written out with their constants so
-// the compiler keeps the whole block in registers; the rounds form one dependency
-// chain, so this is as fast as the algorithm goes without SIMD across messages.
+// MD5 as RFC 1321 describes it. The 64 steps are written out, each a template on its
+// number that takes its constants from md5_constants.h at compile time, so the compiler
+// keeps the whole block in registers; the rounds form one dependency chain, so this is as
+// fast as the algorithm goes without SIMD across messages.
 
 #include "identity/md5.h"
 
@@ -21,42 +22,42 @@ inline std::uint32_t Load32(const std::uint8_t* p) {
     return v;
 }
 
-// Each step is a = b + rotl(a + f(b, c, d) + x + t, s). Only b comes from the step just
-// before, so everything that does not need b is summed first and the path through b
-// is kept as short as each round function allows.
-template <int S>
+// Each step n is a = b + rotl(a + f(b, c, d) + x[kMd5Word[n]] + kMd5Sine[n], kMd5Shift[n]).
+// Only b comes from the step just before, so everything that does not need b is summed
+// first and the path through b is kept as short as each round function allows.
+template <int N>
 inline void StepF(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
-                  std::uint32_t x, std::uint32_t t) {
-    a += x + t;
+                  const std::uint32_t (&x)[16]) {
+    a += x[kMd5Word[N]] + kMd5Sine[N];
     a += d ^ (b & (c ^ d));
-    a = b + std::rotl(a, S);
+    a = b + std::rotl(a, kMd5Shift[N]);
 }
 
 // G's two halves select disjoint bits, so they can be added instead of or-ed, and the
 // half without b is added before b is known.
-template <int S>
+template <int N>
 inline void StepG(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
-                  std::uint32_t x, std::uint32_t t) {
-    a += x + t;
+                  const std::uint32_t (&x)[16]) {
+    a += x[kMd5Word[N]] + kMd5Sine[N];
     a += c & ~d;
     a += b & d;
-    a = b + std::rotl(a, S);
+    a = b + std::rotl(a, kMd5Shift[N]);
 }
 
-template <int S>
+template <int N>
 inline void StepH(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
-                  std::uint32_t x, std::uint32_t t) {
-    a += x + t;
+                  const std::uint32_t (&x)[16]) {
+    a += x[kMd5Word[N]] + kMd5Sine[N];
     a += b ^ (c ^ d);
-    a = b + std::rotl(a, S);
+    a = b + std::rotl(a, kMd5Shift[N]);
 }
 
-template <int S>
+template <int N>
 inline void StepI(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
-                  std::uint32_t x, std::uint32_t t) {
-    a += x + t;
+                  const std::uint32_t (&x)[16]) {
+    a += x[kMd5Word[N]] + kMd5Sine[N];
     a += c ^ (b | ~d);
-    a = b + std::rotl(a, S);
+    a = b + std::rotl(a, kMd5Shift[N]);
 }
 
 void Transform(std::array<std::uint32_t, 4>& state, const std::uint8_t* block) {
@@ -64,73 +65,73 @@ void Transform(std::array<std::uint32_t, 4>& state, const std::uint8_t* block) {
     for (int i = 0; i < 16; ++i) x[i] = Load32(block + 4 * i);
     std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
 
-    StepF<7>(a, b, c, d, x[0], 0xd76aa478);
-    StepF<12>(d, a, b, c, x[1], 0xe8c7b756);
-    StepF<17>(c, d, a, b, x[2], 0x242070db);
-    StepF<22>(b, c, d, a, x[3], 0xc1bdceee);
-    StepF<7>(a, b, c, d, x[4], 0xf57c0faf);
-    StepF<12>(d, a, b, c, x[5], 0x4787c62a);
-    StepF<17>(c, d, a, b, x[6], 0xa8304613);
-    StepF<22>(b, c, d, a, x[7], 0xfd469501);
-    StepF<7>(a, b, c, d, x[8], 0x698098d8);
-    StepF<12>(d, a, b, c, x[9], 0x8b44f7af);
-    StepF<17>(c, d, a, b, x[10], 0xffff5bb1);
-    StepF<22>(b, c, d, a, x[11], 0x895cd7be);
-    StepF<7>(a, b, c, d, x[12], 0x6b901122);
-    StepF<12>(d, a, b, c, x[13], 0xfd987193);
-    StepF<17>(c, d, a, b, x[14], 0xa679438e);
-    StepF<22>(b, c, d, a, x[15], 0x49b40821);
+    StepF<0>(a, b, c, d, x);
+    StepF<1>(d, a, b, c, x);
+    StepF<2>(c, d, a, b, x);
+    StepF<3>(b, c, d, a, x);
+    StepF<4>(a, b, c, d, x);
+    StepF<5>(d, a, b, c, x);
+    StepF<6>(c, d, a, b, x);
+    StepF<7>(b, c, d, a, x);
+    StepF<8>(a, b, c, d, x);
+    StepF<9>(d, a, b, c, x);
+    StepF<10>(c, d, a, b, x);
+    StepF<11>(b, c, d, a, x);
+    StepF<12>(a, b, c, d, x);
+    StepF<13>(d, a, b, c, x);
+    StepF<14>(c, d, a, b, x);
+    StepF<15>(b, c, d, a, x);
 
-    StepG<5>(a, b, c, d, x[1], 0xf61e2562);
-    StepG<9>(d, a, b, c, x[6], 0xc040b340);
-    StepG<14>(c, d, a, b, x[11], 0x265e5a51);
-    StepG<20>(b, c, d, a, x[0], 0xe9b6c7aa);
-    StepG<5>(a, b, c, d, x[5], 0xd62f105d);
-    StepG<9>(d, a, b, c, x[10], 0x02441453);
-    StepG<14>(c, d, a, b, x[15], 0xd8a1e681);
-    StepG<20>(b, c, d, a, x[4], 0xe7d3fbc8);
-    StepG<5>(a, b, c, d, x[9], 0x21e1cde6);
-    StepG<9>(d, a, b, c, x[14], 0xc33707d6);
-    StepG<14>(c, d, a, b, x[3], 0xf4d50d87);
-    StepG<20>(b, c, d, a, x[8], 0x455a14ed);
-    StepG<5>(a, b, c, d, x[13], 0xa9e3e905);
-    StepG<9>(d, a, b, c, x[2], 0xfcefa3f8);
-    StepG<14>(c, d, a, b, x[7], 0x676f02d9);
-    StepG<20>(b, c, d, a, x[12], 0x8d2a4c8a);
+    StepG<16>(a, b, c, d, x);
+    StepG<17>(d, a, b, c, x);
+    StepG<18>(c, d, a, b, x);
+    StepG<19>(b, c, d, a, x);
+    StepG<20>(a, b, c, d, x);
+    StepG<21>(d, a, b, c, x);
+    StepG<22>(c, d, a, b, x);
+    StepG<23>(b, c, d, a, x);
+    StepG<24>(a, b, c, d, x);
+    StepG<25>(d, a, b, c, x);
+    StepG<26>(c, d, a, b, x);
+    StepG<27>(b, c, d, a, x);
+    StepG<28>(a, b, c, d, x);
+    StepG<29>(d, a, b, c, x);
+    StepG<30>(c, d, a, b, x);
+    StepG<31>(b, c, d, a, x);
 
-    StepH<4>(a, b, c, d, x[5], 0xfffa3942);
-    StepH<11>(d, a, b, c, x[8], 0x8771f681);
-    StepH<16>(c, d, a, b, x[11], 0x6d9d6122);
-    StepH<23>(b, c, d, a, x[14], 0xfde5380c);
-    StepH<4>(a, b, c, d, x[1], 0xa4beea44);
-    StepH<11>(d, a, b, c, x[4], 0x4bdecfa9);
-    StepH<16>(c, d, a, b, x[7], 0xf6bb4b60);
-    StepH<23>(b, c, d, a, x[10], 0xbebfbc70);
-    StepH<4>(a, b, c, d, x[13], 0x289b7ec6);
-    StepH<11>(d, a, b, c, x[0], 0xeaa127fa);
-    StepH<16>(c, d, a, b, x[3], 0xd4ef3085);
-    StepH<23>(b, c, d, a, x[6], 0x04881d05);
-    StepH<4>(a, b, c, d, x[9], 0xd9d4d039);
-    StepH<11>(d, a, b, c, x[12], 0xe6db99e5);
-    StepH<16>(c, d, a, b, x[15], 0x1fa27cf8);
-    StepH<23>(b, c, d, a, x[2], 0xc4ac5665);
+    StepH<32>(a, b, c, d, x);
+    StepH<33>(d, a, b, c, x);
+    StepH<34>(c, d, a, b, x);
+    StepH<35>(b, c, d, a, x);
+    StepH<36>(a, b, c, d, x);
+    StepH<37>(d, a, b, c, x);
+    StepH<38>(c, d, a, b, x);
+    StepH<39>(b, c, d, a, x);
+    StepH<40>(a, b, c, d, x);
+    StepH<41>(d, a, b, c, x);
+    StepH<42>(c, d, a, b, x);
+    StepH<43>(b, c, d, a, x);
+    StepH<44>(a, b, c, d, x);
+    StepH<45>(d, a, b, c, x);
+    StepH<46>(c, d, a, b, x);
+    StepH<47>(b, c, d, a, x);
 
-    StepI<6>(a, b, c, d, x[0], 0xf4292244);
-    StepI<10>(d, a, b, c, x[7], 0x432aff97);
-    StepI<15>(c, d, a, b, x[14], 0xab9423a7);
-    StepI<21>(b, c, d, a, x[5], 0xfc93a039);
-    StepI<6>(a, b, c, d, x[12], 0x655b59c3);
-    StepI<10>(d, a, b, c, x[3], 0x8f0ccc92);
-    StepI<15>(c, d, a, b, x[10], 0xffeff47d);
-    StepI<21>(b, c, d, a, x[1], 0x85845dd1);
-    StepI<6>(a, b, c, d, x[8], 0x6fa87e4f);
-    StepI<10>(d, a, b, c, x[15], 0xfe2ce6e0);
-    StepI<15>(c, d, a, b, x[6], 0xa3014314);
-    StepI<21>(b, c, d, a, x[13], 0x4e0811a1);
-    StepI<6>(a, b, c, d, x[4], 0xf7537e82);
-    StepI<10>(d, a, b, c, x[11], 0xbd3af235);
-    StepI<15>(c, d, a, b, x[2], 0x2ad7d2bb);
-    StepI<21>(b, c, d, a, x[9], 0xeb86d391);
+    StepI<48>(a, b, c, d, x);
+    StepI<49>(d, a, b, c, x);
+    StepI<50>(c, d, a, b, x);
+    StepI<51>(b, c, d, a, x);
+    StepI<52>(a, b, c, d, x);
+    StepI<53>(d, a, b, c, x);
+    StepI<54>(c, d, a, b, x);
+    StepI<55>(b, c, d, a, x);
+    StepI<56>(a, b, c, d, x);
+    StepI<57>(d, a, b, c, x);
+    StepI<58>(c, d, a, b, x);
+    StepI<59>(b, c, d, a, x);
+    StepI<60>(a, b, c, d, x);
+    StepI<61>(d, a, b, c, x);
+    StepI<62>(c, d, a, b, x);
+    StepI<63>(b, c, d, a, x);
 
     state[0] += a;
     state[1] += b;

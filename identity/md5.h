@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "identity/md5_constants.h"
+
 namespace vessmark {
 
 using Md5Digest = std::array<std::uint8_t, 16>;
@@ -25,7 +27,7 @@ class Md5 {
   private:
     void Blocks(const std::uint8_t* data, std::size_t count);
 
-    std::array<std::uint32_t, 4> state_{0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u};
+    std::array<std::uint32_t, 4> state_{kMd5Init[0], kMd5Init[1], kMd5Init[2], kMd5Init[3]};
     std::uint64_t length_ = 0;  // bytes digested so far
     std::array<std::uint8_t, 64> buffer_{};
 };

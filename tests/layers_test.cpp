@@ -24,7 +24,8 @@ struct Arrow {
 
 // The allowed arrows, top to bottom. A folder may include itself, whatever an arrow
 // points at, and whatever that may include in turn. Above identity/ only its identity.h
-// is seen (MD5 is its own business); identity/ sees only the portable part of base/.
+// is seen (MD5 is its own business; the GUID search, which runs MD5's steps itself, sees
+// their constants); identity/ sees only the portable part of base/.
 constexpr Arrow kArrows[] = {
     {"main", "window"},
     {"window", "winui"},
@@ -35,9 +36,12 @@ constexpr Arrow kArrows[] = {
     {"idtool", "guidsearch"},
     {"idtool", "identity/identity.h"},
     {"guidsearch", "identity/identity.h"},
+    {"guidsearch", "identity/md5_constants.h"},
     {"idtool", "activeuser"},
     {"convert", "identity/identity.h"},
-    {"convert", "base"},
+    {"convert", "base/ascii.h"},
+    {"convert", "base/decimal.h"},
+    {"convert", "base/utf8.h"},
     {"activeuser", "identity/identity.h"},
     {"activeuser", "base"},
     {"winui", "base"},
@@ -47,8 +51,7 @@ constexpr Arrow kArrows[] = {
     {"identity", "base/decimal.h"},
 };
 
-// Folders that are not layers of the program, at any depth (idtool/bench/ too): they
-// may include any of them.
+// Folders that are not layers of the program: they may include any of them.
 constexpr std::string_view kOutside[] = {"tests", "bench",   "fuzz", "build",
                                          "cmake", "scripts", "docs"};
 
@@ -174,6 +177,7 @@ TEST(Layers, TheTableAllowsWhatItShouldAndNoMore) {
         {"idtool", "guidsearch/guidsearch.h", true},
         {"guidsearch", "identity/identity.h", true},
         {"guidsearch", "identity/md5.h", false},
+        {"guidsearch", "identity/md5_constants.h", true},
         {"guidsearch", "idtool/cli.h", false},
         {"identity", "base/exception.h", true},
         {"identity", "base/handles.h", false},

@@ -8,11 +8,6 @@
   // How long typing may pause before the box is converted again: one conversion for a
   // burst of input events, not one per key.
   const kInputPause = 120;
-  const kFormats = [
-    {name: 'GUIDs', suffix: '-guids.txt'},
-    {name: 'JSON Lines', suffix: '.jsonl'},
-    {name: 'CSV', suffix: '.csv'},
-  ];
 
   const $ = (id) => document.getElementById(id);
   const box = $('ids');
@@ -28,7 +23,11 @@
   const guidBox = $('guids');
   const copyStatus = $('copy-status');
   const copyGuids = $('copy-guids');
-  const downloads = [$('download-guids'), $('download-json'), $('download-csv')];
+  const downloadGroup = $('downloads');
+  // The module's formats, in its order, and a button for each: made when the first
+  // worker is ready, from what the module lists.
+  let formats = [];
+  let downloads = [];
   const count = new Intl.NumberFormat('en');
 
   // The module is inlined gzip-compressed (and base64 on top), the page's bulk.
@@ -123,6 +122,7 @@
     const message = event.data;
     if (message.type === 'ready') {
       // The page is ready once its first worker is: until then a conversion waits.
+      if (!formats.length) showFormats(message.formats);
       if (document.documentElement.dataset.state === 'loading') setState('idle');
       return;
     }
@@ -143,6 +143,21 @@
     } else if (message.type === 'failed') {
       failed(message.message);
     }
+  }
+
+  // A download button for each format the module writes; the first is the GUIDs the
+  // page shows beside the table.
+  function showFormats(list) {
+    formats = list;
+    downloads = formats.map((format, index) => {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = format.name;
+      button.disabled = guids === null;
+      button.addEventListener('click', () => download(index));
+      return button;
+    });
+    downloadGroup.append(...downloads);
   }
 
   function showHead(text) {
@@ -166,6 +181,14 @@
     return element;
   }
 
+  // The converter's reasons are the command line's; where one names an option of the
+  // command line, the page says that it is the command-line program's, for the page
+  // itself has none.
+  function pageReason(reason) {
+    return reason.replace(/(vessmark-id )?--find-guids/,
+                          'the command-line program (vessmark-id --find-guids)');
+  }
+
   // One row of the table from the view's record of a line: the input as a terminal would
   // show it, a mark ('+' converted, '!' rejected, '-' blank or a comment), then every
   // form or the reason.
@@ -182,7 +205,7 @@
       // Wrapped beside the input, not stretched across every column.
       const reason = cell('td', '', 'reason');
       const text = document.createElement('span');
-      text.textContent = 'Rejected: ' + fields[2];
+      text.textContent = 'Rejected: ' + pageReason(fields[2]);
       reason.append(text);
       reason.colSpan = captions.length;
       tr.append(reason);
@@ -270,7 +293,7 @@
     const blob = format === 0 ? guids : results.get(format);
     const link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
-    link.download = baseName() + kFormats[format].suffix;
+    link.download = baseName() + formats[format].suffix;
     link.hidden = true;
     document.body.append(link);
     link.click();
@@ -285,7 +308,7 @@
     }
     // One at a time: a second would restart the worker, which holds the input's bytes.
     for (const button of downloads) button.disabled = true;
-    busyWhat = 'Writing ' + kFormats[format].name;
+    busyWhat = 'Writing ' + formats[format].name;
     showProgress(busyWhat, 0, 1);
     setState('busy');
     post({type: 'export', job, format});
@@ -343,6 +366,8 @@
   box.addEventListener('input', () => {
     if (file) {
       file = null;
+      // Emptied, so that choosing the same file again is a change, and is converted.
+      picker.value = '';
       sourceNote.textContent = 'Or drop a file (UTF-8 or UTF-16) on the page.';
     }
     clearTimeout(timer);
@@ -364,9 +389,9 @@
     document.body.classList.remove('dropping');
     if (!event.dataTransfer.files.length) return;
     event.preventDefault();
+    picker.value = '';
     openFile(event.dataTransfer.files[0]);
   });
-  downloads.forEach((button, format) => button.addEventListener('click', () => download(format)));
   copyGuids.addEventListener('click', async () => {
     if (guids) copy(await guids.text(), 'every GUID');
   });

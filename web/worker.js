@@ -6,10 +6,13 @@
 //   {type: 'convert', job, source, viewRows}         the GUIDs of every line, and every
 //                                                    form of the first viewRows lines;
 //                                                    source an ArrayBuffer or a File
-//   {type: 'export', job, format}                    JSON Lines (1) or CSV (2) of the
-//                                                    last bytes converted
+//   {type: 'export', job, format}                    the format vm_formats lists at
+//                                                    that index, of the last bytes
+//                                                    converted
 // and out:
-//   {type: 'ready'}                                  the module instantiated, warmed up
+//   {type: 'ready', formats}                         the module instantiated, warmed up;
+//                                                    formats: its [{name, suffix, mime}],
+//                                                    the first the GUIDs
 //   {type: 'progress', job, done, total}             bytes converted so far
 //   {type: 'converted', job, ..., guids, elapsed}    elapsed: the conversion's
 //                                                    milliseconds, for scripts/bench
@@ -20,6 +23,7 @@ const kChunk = 1 << 20;
 let exports = null;
 let ready = null;
 let source = new Uint8Array(0);
+let formats = [];
 
 function text(pointer, size) {
   return new TextDecoder().decode(new Uint8Array(exports.memory.buffer, pointer, size));
@@ -68,7 +72,7 @@ function warmUp() {
     text += (i % 50 === 0 ? forms[(i / 50) % forms.length] : 76561197960265728 + account) + '\n';
   }
   source = new TextEncoder().encode(text);
-  for (const format of [0, 1, 2]) run(-1, format, 0, 4096);
+  for (let format = 0; format < formats.length; ++format) run(-1, format, 0, 4096);
   source = new Uint8Array(0);
 }
 
@@ -103,10 +107,16 @@ onmessage = async (event) => {
         // The module imports nothing.
         exports = (await WebAssembly.instantiate(message.module, {})).exports;
         exports._initialize();
+        // One line a format, "name\tsuffix\tmime", its index the format vm_begin takes.
+        formats = text(exports.vm_formats(), exports.vm_formats_size()).split('\n')
+            .filter((line) => line !== '').map((line) => {
+              const [name, suffix, mime] = line.split('\t');
+              return {name, suffix, mime};
+            });
         warmUp();
       })();
       await ready;
-      postMessage({type: 'ready'});
+      postMessage({type: 'ready', formats});
       return;
     }
     await ready;
@@ -124,7 +134,7 @@ onmessage = async (event) => {
         rejected: exports.vm_rejected(),
         view: text(exports.vm_view(), exports.vm_view_size()),
         captions: text(exports.vm_captions(), exports.vm_captions_size()),
-        guids: new Blob(parts, {type: 'text/plain'}),
+        guids: new Blob(parts, {type: formats[0].mime}),
         guidHead: head(parts, message.viewRows),
         elapsed,
       });
@@ -132,9 +142,8 @@ onmessage = async (event) => {
     }
     if (message.type === 'export') {
       const parts = run(message.job, message.format, 0);
-      const type = message.format === 2 ? 'text/csv' : 'application/jsonl';
       postMessage({type: 'exported', job: message.job, format: message.format,
-                   blob: new Blob(parts, {type})});
+                   blob: new Blob(parts, {type: formats[message.format].mime})});
     }
   } catch (error) {
     postMessage({type: 'failed', job: message.job, message: String(error && error.message || error)});

@@ -15,8 +15,9 @@ class TApplication {
   public:
     // Loads the common controls and takes the title from the executable's name.
     void Initialize();
-    // Kept for the start-up's shape: the main window always owns its taskbar button
-    // here, since there is no hidden application window to own it instead.
+    // Set by the entry point before the form is made, as with any form library that
+    // has a hidden application window; here the main window always owns its taskbar
+    // button, there being no such window, so the value changes nothing.
     bool MainFormOnTaskBar = true;
 
     const std::wstring& Title() const { return title_; }

@@ -75,8 +75,9 @@ struct FormLayout {
     std::string class_name;  // its class, e.g. TForm_Main
     std::string caption;
     int client_width = 0, client_height = 0;
-    // Read and checked, then ignored: every size in the layout is in pixels as designed,
-    // and the font gives its own height. Kept so a layout written for the design reads.
+    // Read and checked, then ignored: every size in the layout is in pixels at 96 dpi,
+    // and the font gives its own height. Kept so that a layout text stating them still
+    // reads, and a wrong value in one is still reported.
     int pixels_per_inch = 96;
     int text_height = 13;
     BorderStyle border = BorderStyle::Single;

@@ -27,7 +27,7 @@ const option = (name, fallback) => {
 };
 const lines = option('--lines', 1000000);
 const runs = option('--runs', 3);
-const {chromium} = createRequire(path.join(nodeDir, 'package.json'))('playwright-core');
+const puppeteer = createRequire(path.join(nodeDir, 'package.json'))('puppeteer-core');
 
 fs.mkdirSync(work, {recursive: true});
 const input = path.join(work, 'ids.txt');
@@ -64,8 +64,10 @@ for (let i = 0; i < runs; ++i) {
 const expected = fs.readFileSync(nativeOut);
 let same = Buffer.compare(fs.readFileSync(peerOut), expected) === 0;
 
-const browser = await chromium.launch({
+const browser = await puppeteer.launch({
+  browser: 'chrome',
   executablePath: process.env.VESSMARK_CHROMIUM || '/usr/bin/chromium',
+  headless: true,
   // As the page's tests start it: no sandbox only as root, where it cannot start.
   args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu', '--no-first-run',
          '--disable-background-networking', '--disable-component-update', '--disable-sync',
@@ -74,24 +76,30 @@ const browser = await chromium.launch({
 const pageTimes = [];
 const convertTimes = [];
 for (let i = 0; i < runs; ++i) {
-  const context = await browser.newContext({acceptDownloads: true});
+  const saved = path.join(work, `downloads-${i}`);
+  fs.rmSync(saved, {recursive: true, force: true});
+  fs.mkdirSync(saved);
+  const context = await browser.createBrowserContext(
+      {downloadBehavior: {policy: 'allow', downloadPath: saved}});
   const page = await context.newPage();
   await page.goto(pathToFileURL(pagePath).href);
   await page.waitForFunction(() => document.documentElement.dataset.state === 'idle');
-  const saved = path.join(work, 'page.txt');
-  fs.rmSync(saved, {force: true});
   const start = process.hrtime.bigint();
-  await page.locator('#file').setInputFiles(input);
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#file')]);
+  await chooser.accept([input]);
   await page.waitForFunction(() => document.documentElement.dataset.state === 'done',
-                             null, {timeout: 600000});
-  const [download] = await Promise.all([
-    page.waitForEvent('download'),
-    page.getByRole('button', {name: 'GUIDs', exact: true}).click(),
-  ]);
-  await download.saveAs(saved);
+                             {timeout: 600000});
+  const guids = await page.evaluateHandle(
+      () => [...document.querySelectorAll('#downloads button')].find((b) => b.textContent === 'GUIDs'));
+  await guids.asElement().click();
+  // Saved once Chromium has moved the .crdownload to its name.
+  const file = path.join(saved, 'ids-guids.txt');
+  while (!fs.existsSync(file) || fs.readdirSync(saved).some((name) => name.endsWith('.crdownload'))) {
+    await new Promise((resolve) => setTimeout(resolve, 10));
+  }
   pageTimes.push(Number(process.hrtime.bigint() - start) / 1e9);
   convertTimes.push(Number(await page.evaluate(() => document.documentElement.dataset.convertMs)) / 1000);
-  same = same && Buffer.compare(fs.readFileSync(saved), expected) === 0;
+  same = same && Buffer.compare(fs.readFileSync(file), expected) === 0;
   await context.close();
 }
 await browser.close();

@@ -1,13 +1,19 @@
-// The GUID search: the steps run backwards against the forward MD5, every lane width
-// this CPU offers against the plain-integer path on the same ranges, the range's ends,
-// absent GUIDs, cancelling, and one pass over all 2^32 accounts.
+// The GUID search: the steps run backwards against the forward MD5, the lane widths a
+// CPU's features allow, every lane width this CPU offers against the plain-integer path
+// on the same ranges, the range's ends, absent GUIDs, cancelling, threads that cannot
+// start, and one pass over all 2^32 accounts.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "guidsearch/guidsearch.h"
@@ -21,6 +27,37 @@ GuidBytes GuidOf(AccountNumber account) {
     std::string text;
     AppendGuid(text, SteamId64Of(account));
     return *ParseGuidHex(text);
+}
+
+std::string Names(const std::vector<GuidLanes>& lanes) {
+    std::string names;
+    for (GuidLanes l : lanes) names.append(names.empty() ? "" : " ").append(GuidLanesName(l));
+    return names;
+}
+
+// The widths this build has that this CPU cannot run: named, as the tests cannot check them.
+std::vector<GuidLanes> NotRunHere() {
+    const std::vector<GuidLanes> supported = SupportedGuidLanes();
+    std::vector<GuidLanes> missing;
+    for (GuidLanes lanes : AllGuidLanes()) {
+        if (std::find(supported.begin(), supported.end(), lanes) == supported.end())
+            missing.push_back(lanes);
+    }
+    return missing;
+}
+
+// What a search without lanes asked for must run with: the widest this CPU runs, or the
+// one VESSMARK_GUID_LANES names.
+GuidLanes ExpectedDefault() {
+    if (const char* forced = std::getenv("VESSMARK_GUID_LANES")) {
+        std::printf("VESSMARK_GUID_LANES=%s\n", forced);
+        if (const auto lanes = GuidLanesNamed(forced)) return *lanes;
+    }
+    GuidLanes widest;
+    for (GuidLanes lanes : SupportedGuidLanes()) {
+        if (GuidLaneWidth(lanes) > GuidLaneWidth(widest)) widest = lanes;
+    }
+    return widest;
 }
 
 TEST(GuidSearch, ParsesGuidHexOfEitherCase) {
@@ -93,6 +130,8 @@ TEST(GuidSearch, EveryLaneWidthFindsWhatPlainIntegersFind) {
     std::string offered;
     for (GuidLanes lanes : widths) offered.append(" ").append(GuidLanesName(lanes));
     std::printf("lane widths this CPU offers:%s\n", offered.c_str());
+    if (!NotRunHere().empty())
+        std::printf("not run, this CPU lacks them: %s\n", Names(NotRunHere()).c_str());
     for (const RangeCase& c : RangeCases()) {
         std::vector<GuidBytes> targets;
         for (AccountNumber a : c.present) targets.push_back(GuidOf(a));
@@ -119,6 +158,155 @@ TEST(GuidSearch, EveryLaneWidthFindsWhatPlainIntegersFind) {
             EXPECT_EQ(result.accounts_done, std::uint64_t{c.last} - c.first + 1);
         }
     }
+}
+
+// Says which widths the test above could not run here, rather than passing silently.
+TEST(GuidSearch, LaneWidthsThisCpuCannotRun) {
+    const std::vector<GuidLanes> missing = NotRunHere();
+    if (!missing.empty()) GTEST_SKIP() << "not run, this CPU lacks them: " << Names(missing);
+}
+
+// Which widths a CPU's features allow: a width needs its instructions and the operating
+// system's saving of its registers, or a thread switch would corrupt them.
+TEST(GuidSearch, LaneWidthsFollowTheCpusFeatures) {
+    if (!GuidLanesNamed("avx512")) GTEST_SKIP() << "no x86-64 widths in this build";
+    guidsearch::CpuFeatures all;
+    all.osxsave = all.avx = all.avx2 = true;
+    all.avx512f = all.avx512bw = all.avx512vl = true;
+    all.xcr0 = 0xE7;  // x87, XMM, YMM, opmask, both parts of ZMM
+    const auto without = [&](auto change) {
+        guidsearch::CpuFeatures cpu = all;
+        change(cpu);
+        return cpu;
+    };
+    using F = guidsearch::CpuFeatures;
+    const struct {
+        const char* name;
+        guidsearch::CpuFeatures cpu;
+        const char* widths;
+    } cases[] = {
+        {"everything", all, "scalar sse2 avx2 avx512"},
+        {"nothing past SSE2", F{}, "scalar sse2"},
+        {"AVX-512F alone, without BW or VL", without([](F& c) { c.avx512bw = c.avx512vl = false; }),
+         "scalar sse2 avx2"},
+        {"AVX-512 without BW", without([](F& c) { c.avx512bw = false; }), "scalar sse2 avx2"},
+        {"AVX-512 without VL", without([](F& c) { c.avx512vl = false; }), "scalar sse2 avx2"},
+        {"AVX-512 without F", without([](F& c) { c.avx512f = false; }), "scalar sse2 avx2"},
+        {"ZMM state not saved", without([](F& c) { c.xcr0 = 0x7; }), "scalar sse2 avx2"},
+        {"opmask state not saved", without([](F& c) { c.xcr0 = 0xC7; }), "scalar sse2 avx2"},
+        {"upper ZMM state not saved", without([](F& c) { c.xcr0 = 0xA7; }), "scalar sse2 avx2"},
+        {"YMM state not saved", without([](F& c) { c.xcr0 = 0x3; }), "scalar sse2"},
+        {"no XGETBV (OSXSAVE clear)", without([](F& c) { c.osxsave = false; }), "scalar sse2"},
+        {"AVX2 without AVX", without([](F& c) { c.avx = false; }), "scalar sse2"},
+        {"AVX-512 without AVX2", without([](F& c) { c.avx2 = false; }), "scalar sse2"},
+        {"AVX2 alone", without([](F& c) {
+             c.avx512f = c.avx512bw = c.avx512vl = false;
+             c.xcr0 = 0x7;
+         }),
+         "scalar sse2 avx2"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<GuidLanes> lanes = guidsearch::LanesFor(c.cpu);
+        EXPECT_EQ(Names(lanes), c.widths) << c.name;
+    }
+}
+
+// Plain integers are some 17 times slower than the widest lanes: a search left to choose
+// must take the widest.
+TEST(GuidSearch, DefaultLanesAreTheWidestThisCpuRuns) {
+    const GuidLanes expected = ExpectedDefault();
+    EXPECT_EQ(GuidLanesName(DefaultGuidLanes()), GuidLanesName(expected));
+    std::vector<GuidBytes> targets = {GuidOf(5)};
+    GuidSearchOptions options;
+    options.first = 0;
+    options.last = 9;
+    const GuidSearchResult result = FindGuids(targets, options);
+    EXPECT_EQ(GuidLanesName(result.lanes), GuidLanesName(expected));
+    EXPECT_EQ(result.accounts, std::vector<std::optional<AccountNumber>>{5});
+    // Asked for a width this CPU cannot run: the default too.
+    for (GuidLanes lanes : NotRunHere()) {
+        options.lanes = lanes;
+        EXPECT_EQ(GuidLanesName(FindGuids(targets, options).lanes), GuidLanesName(expected));
+    }
+}
+
+// std::thread's constructor throws std::system_error when a thread cannot be started;
+// this one does so from the start numbered fail_from on (0: the first).
+std::function<std::thread(std::function<void()>)> FailingStarts(unsigned fail_from,
+                                                                std::atomic<unsigned>& starts) {
+    return [fail_from, &starts](std::function<void()> work) {
+        if (starts++ >= fail_from) {
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                                    "thread limit");
+        }
+        return std::thread(std::move(work));
+    };
+}
+
+// A thread that cannot be started leaves the search to those that could, with the same
+// answers.
+TEST(GuidSearch, SearchesWithTheThreadsThatStarted) {
+    const std::vector<AccountNumber> present = {0, 70001, 3000000, 4194303};
+    std::vector<GuidBytes> targets;
+    for (AccountNumber a : present) targets.push_back(GuidOf(a));
+    targets.push_back(GuidOf(4194304));  // just past the range
+    std::vector<std::optional<AccountNumber>> expected(present.begin(), present.end());
+    expected.push_back(std::nullopt);
+    const struct { unsigned jobs, fail_from, ran; } cases[] = {{4, 2, 2}, {4, 1, 1}, {3, 3, 3}};
+    for (const auto& c : cases) {
+        std::atomic<unsigned> starts{0};
+        GuidSearchOptions options;
+        options.first = 0;
+        options.last = 4194303;  // four pieces: every thread may take one
+        options.jobs = c.jobs;
+        options.start_thread = FailingStarts(c.fail_from, starts);
+        const GuidSearchResult result = FindGuids(targets, options);
+        EXPECT_EQ(result.threads, c.ran) << c.jobs << " asked, failing from " << c.fail_from;
+        EXPECT_EQ(result.accounts, expected) << c.jobs << " asked, failing from " << c.fail_from;
+        EXPECT_EQ(result.accounts_done, 4194304u);
+    }
+}
+
+TEST(GuidSearch, ThrowsWhenNoThreadStarts) {
+    const std::vector<GuidBytes> targets = {GuidOf(7)};
+    std::atomic<unsigned> starts{0};
+    GuidSearchOptions options;
+    options.first = 0;
+    options.last = 100;
+    options.jobs = 3;
+    options.start_thread = FailingStarts(0, starts);
+    bool progressed = false;
+    options.progress = [&](const GuidSearchProgress&) { progressed = true; };
+    EXPECT_THROW(FindGuids(targets, options), std::system_error);
+    EXPECT_EQ(starts.load(), 1u);  // no second try after the first failed
+    EXPECT_FALSE(progressed);
+}
+
+// Whatever leaves the search early joins its threads first: an exception passing a
+// joinable std::thread ends the program.
+TEST(GuidSearch, AThrowingProgressLeavesNoThreadBehind) {
+    const std::vector<GuidBytes> targets = {*ParseGuidHex("d41d8cd98f00b204e9800998ecf8427e")};
+    GuidSearchOptions options;
+    options.jobs = 2;
+    options.progress_interval = std::chrono::milliseconds(1);
+    options.progress = [](const GuidSearchProgress&) { throw std::runtime_error("progress"); };
+    EXPECT_THROW(FindGuids(targets, options), std::runtime_error);
+}
+
+// The caller bounds the threads (vessmark-id's --jobs); the search takes as many as asked.
+TEST(GuidSearch, TakesMoreThreadsThanAThousand) {
+    const std::vector<GuidBytes> targets = {GuidOf(4194303)};
+    std::atomic<unsigned> starts{0};
+    GuidSearchOptions options;
+    options.first = 0;
+    options.last = 4194303;
+    options.jobs = 1025;
+    options.start_thread = FailingStarts(2000, starts);
+    options.stop_when_all_found = false;
+    const GuidSearchResult result = FindGuids(targets, options);
+    EXPECT_EQ(starts.load(), 1025u);
+    EXPECT_EQ(result.threads, 1025u);
+    EXPECT_EQ(result.accounts, std::vector<std::optional<AccountNumber>>{4194303});
 }
 
 TEST(GuidSearch, FindsAllOfAMillionTargetsInOnePass) {
@@ -177,6 +365,7 @@ TEST(GuidSearch, WholePassFindsRandomAccounts) {
     std::printf("lanes %s, %llu accounts searched\n",
                 std::string(GuidLanesName(result.lanes)).c_str(),
                 static_cast<unsigned long long>(result.accounts_done));
+    EXPECT_EQ(GuidLanesName(result.lanes), GuidLanesName(ExpectedDefault()));
     const std::vector<std::optional<AccountNumber>> expected = {accounts[0], accounts[1],
                                                                 accounts[2], std::nullopt};
     EXPECT_EQ(result.accounts, expected) << "seed " << seed;

@@ -1,5 +1,6 @@
 // The batch loop driven in-process: however the input arrives in pieces, the output
-// is the same, one line per input line.
+// is the same, one line per input line. How bytes become lines (encodings, a character
+// split between reads) is convert/'s, tested in tests/convert/input_lines_test.cpp.
 
 #include <gtest/gtest.h>
 
@@ -109,16 +110,6 @@ TEST(Batch, EveryLineEndAndReadSizeGivesTheSameLines) {
             EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
             EXPECT_EQ(result.out, c.out);
         }
-    }
-}
-
-// An emoji in UTF-16, a surrogate pair, is one character however its bytes arrive.
-TEST(Batch, ASurrogatePairSplitBetweenReadsIsOneCharacter) {
-    const std::string input = "\xFF\xFE\x3D\xD8\x00\xDE\n\0"s;
-    for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, input.size()}) {
-        const Captured result = RunWithPieces({"--json"}, input, piece);
-        EXPECT_EQ(result.out.rfind("{\"input\":\"\xF0\x9F\x98\x80\",\"error\":", 0), 0u)
-            << piece << ": " << result.out;
     }
 }
 

@@ -110,9 +110,8 @@ TEST(FindGuids, WithoutTheFlagAGuidIsRejectedAndNothingSearched) {
     EXPECT_EQ(memory.Run({"--field", "account"}), kExitRejected);
     EXPECT_EQ(memory.out, "\n12229257\n");
     EXPECT_EQ(search.calls, 0);
-    EXPECT_NE(memory.err.find(
-                  "a GUID names no account by itself; vessmark-id --find-guids searches every "
-                  "public account for it, about "),
+    EXPECT_NE(memory.err.find("a GUID names no account by itself; vessmark-id --find-guids "
+                              "searches every public account for it, about "),
               std::string::npos)
         << memory.err;
     EXPECT_NE(memory.err.find(" on this computer\n"), std::string::npos) << memory.err;

@@ -1,12 +1,15 @@
-// vessmark-id.html in a real browser: Debian's Chromium, headless, driven by
-// playwright-core. The page is loaded from file://, and what it shows and saves is held
-// byte for byte to what the native vessmark-id, built from the same sources, writes for
-// the same bytes. Every request the page makes is recorded: only the page itself (and
-// the blob: URLs it makes of its own bytes) may be asked for.
+// vessmark-id.html in a real browser: Debian's Chromium or Firefox ESR, headless, driven
+// by puppeteer-core (Chromium over its DevTools protocol, Firefox over WebDriver BiDi).
+// The page is loaded from file://, and what it shows and saves is held byte for byte to
+// what the native vessmark-id, built from the same sources, writes for the same bytes,
+// and, for a few fixed inputs, to output written out here by hand (a fault in convert/
+// changes the page and the native build alike). Every request the page makes is
+// recorded: only the page itself (and the blob: URLs it makes of its own bytes) may be
+// asked for.
 //
 // Environment (set by ctest): VESSMARK_PAGE, VESSMARK_NATIVE_ID, VESSMARK_WEB_NODE (the
-// folder npm ci installed playwright-core into), VESSMARK_WEB_OUT (screenshots, work
-// files), VESSMARK_CHROMIUM.
+// folder npm ci installed puppeteer-core into), VESSMARK_WEB_OUT (screenshots, work
+// files), VESSMARK_BROWSER (chromium or firefox) and VESSMARK_BROWSER_PATH.
 
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
@@ -16,6 +19,7 @@ import {createRequire} from 'node:module';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {fileURLToPath, pathToFileURL} from 'node:url';
+import zlib from 'node:zlib';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const need = (name) => {
@@ -25,10 +29,17 @@ const need = (name) => {
 };
 const pagePath = need('VESSMARK_PAGE');
 const nativeId = need('VESSMARK_NATIVE_ID');
-const out = need('VESSMARK_WEB_OUT');
-const {chromium} = createRequire(path.join(need('VESSMARK_WEB_NODE'), 'package.json'))(
-    'playwright-core');
+const browserName = need('VESSMARK_BROWSER');
+const browserPath = need('VESSMARK_BROWSER_PATH');
+const out = path.join(need('VESSMARK_WEB_OUT'), browserName);
+const puppeteer = createRequire(path.join(need('VESSMARK_WEB_NODE'), 'package.json'))(
+    'puppeteer-core');
 const pageUrl = pathToFileURL(pagePath).href;
+const firefox = browserName === 'firefox';
+if (!['chromium', 'firefox'].includes(browserName)) {
+  throw new Error(`VESSMARK_BROWSER is ${browserName}: chromium or firefox`);
+}
+fs.mkdirSync(out, {recursive: true});
 
 if (!fs.existsSync(nativeId)) {
   throw new Error(`${nativeId} is missing: the web_native_build test builds it`);
@@ -40,6 +51,11 @@ function native(args, input) {
   assert.ok(run.status === 0 || run.status === 1, `vessmark-id ${args.join(' ')}: ${run.stderr}`);
   return run.stdout;
 }
+
+// Whether this vessmark-id writes CSV itself (--csv): then the page's CSV is held to it
+// byte for byte; until then, cell by cell to its JSON.
+const nativeCsv = !/unknown option/.test(
+    spawnSync(nativeId, ['--csv'], {input: ''}).stderr.toString());
 
 const fixture = fs.readFileSync(path.join(here, 'fixtures', 'every_form.txt'));
 const fixtureLines = fixture.toString('utf8').split('\n').slice(0, -1);
@@ -59,8 +75,8 @@ function sameBytes(actual, expected, what) {
   const b = expected.toString('latin1').split('\n');
   let line = 0;
   while (line < a.length && a[line] === b[line]) ++line;
-  assert.fail(`${what}: line ${line + 1} differs (${a.length} lines, native ${b.length}):\n` +
-              `page:   ${JSON.stringify(a[line])}\nnative: ${JSON.stringify(b[line])}`);
+  assert.fail(`${what}: line ${line + 1} differs (${a.length} lines, expected ${b.length}):\n` +
+              `page:     ${JSON.stringify(a[line])}\nexpected: ${JSON.stringify(b[line])}`);
 }
 
 // RFC 4180 rows: fields, quoted where they hold a comma, a quote or a line end.
@@ -111,141 +127,399 @@ function checkCsv(bytes, nativeJson) {
   });
 }
 
-let browser;
-before(async () => {
-  browser = await chromium.launch({
-    executablePath: need('VESSMARK_CHROMIUM'),
-    // Headless, a fresh profile of playwright-core's own each launch (its --user-data-dir),
-    // nothing fetched in the background; Chromium's sandbox cannot start as root.
-    args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--disable-quic'],
+// A PNG's pixels as RGBA: the 8-bit RGB or RGBA, non-interlaced images both browsers'
+// screenshots are.
+function decodePng(png) {
+  assert.equal(png.subarray(1, 4).toString('latin1'), 'PNG');
+  let width = 0;
+  let height = 0;
+  let channels = 0;
+  const data = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at);
+    const type = png.subarray(at + 4, at + 8).toString('latin1');
+    const body = png.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      assert.equal(body[8], 8, 'an 8-bit PNG');
+      assert.equal(body[12], 0, 'a PNG not interlaced');
+      channels = {2: 3, 6: 4}[body[9]];
+      assert.ok(channels, `a PNG of colour type ${body[9]}`);
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(width * height * 4);
+  let previous = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; ++i) {
+      const left = i >= channels ? line[i - channels] : 0;
+      const up = previous[i];
+      const upLeft = i >= channels ? previous[i - channels] : 0;
+      let add = 0;
+      if (filter === 1) add = left;
+      else if (filter === 2) add = up;
+      else if (filter === 3) add = (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft;
+        const [pa, pb, pc] = [Math.abs(p - left), Math.abs(p - up), Math.abs(p - upLeft)];
+        add = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      line[i] = (line[i] + add) & 255;
+    }
+    for (let x = 0; x < width; ++x) {
+      line.copy(pixels, (y * width + x) * 4, x * channels, x * channels + 3);
+      pixels[(y * width + x) * 4 + 3] = channels === 4 ? line[x * channels + 3] : 255;
+    }
+    previous = line;
+  }
+  return {width, height, pixels};
+}
+
+// WCAG 2's relative luminance of an sRGB colour, and the contrast ratio of two.
+function luminance([r, g, b]) {
+  const linear = (c) => (c / 255 <= 0.04045 ? c / 255 / 12.92 : ((c / 255 + 0.055) / 1.055) ** 2.4);
+  return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+function contrast(a, b) {
+  const [high, low] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (high + 0.05) / (low + 0.05);
+}
+
+// What the pixels of a rectangle of the image show: its background (the commonest
+// colour), the colour that stands out most from it (a glyph's core is drawn in the
+// text's own colour; its antialiased edges only come closer to the background), and how
+// many pixels differ visibly from the background.
+function inkOf(image, {x, y, width, height}) {
+  const counts = new Map();
+  const colours = [];
+  for (let row = Math.round(y); row < Math.round(y + height); ++row) {
+    for (let column = Math.round(x); column < Math.round(x + width); ++column) {
+      const at = (row * image.width + column) * 4;
+      const colour = [image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]];
+      const key = colour.join(',');
+      counts.set(key, (counts.get(key) ?? 0) + 1);
+      colours.push(colour);
+    }
+  }
+  const background = [...counts].sort((a, b) => b[1] - a[1])[0][0].split(',').map(Number);
+  let ratio = 1;
+  let ink = 0;
+  for (const colour of colours) {
+    const c = contrast(colour, background);
+    ratio = Math.max(ratio, c);
+    if (c >= 1.5) ++ink;
+  }
+  return {background, ratio, ink};
+}
+
+// One browser for the test file, and Firefox a second one for the dark colour scheme:
+// WebDriver BiDi cannot emulate it, so a preference of the browser chooses it.
+const browsers = new Map();
+async function launch(colorScheme) {
+  if (browsers.has(colorScheme)) return browsers.get(colorScheme);
+  const launched = puppeteer.launch({
+    browser: firefox ? 'firefox' : 'chrome',
+    protocol: firefox ? 'webDriverBiDi' : 'cdp',
+    executablePath: browserPath,
+    headless: true,
+    // Chromium: headless, a fresh profile of puppeteer-core's own each launch (its
+    // --user-data-dir), nothing fetched in the background; its sandbox cannot start as
+    // root.
+    args: firefox ? [] : [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu',
+                          '--no-first-run', '--disable-background-networking',
+                          '--disable-component-update', '--disable-sync', '--disable-quic'],
+    // Firefox: a fresh profile of puppeteer-core's own each launch, with its preferences
+    // that stop every update and background fetch, and these: the clipboard read and
+    // read without the paste menu Firefox shows a person for what another page or
+    // program put there (the preference Firefox's own tests use; headless has nobody to
+    // click it), and the colour scheme.
+    extraPrefsFirefox: {
+      'dom.events.testing.asyncClipboard': true,
+      'layout.css.prefers-color-scheme.content-override': colorScheme === 'dark' ? 0 : 1,
+    },
   });
+  browsers.set(colorScheme, launched);
+  return launched;
+}
+before(async () => {
+  await launch('light');
 });
 after(async () => {
-  await browser?.close();
+  for (const launched of browsers.values()) await (await launched).close();
 });
 
-// A fresh context (fresh profile) with the clipboard allowed, and the page loaded. Every
-// request goes through route(): anything but the page and its own blobs is refused and
-// remembered, and the test fails on it.
+let contexts = 0;
+
+// A fresh context (fresh profile) with the clipboard allowed, downloads saved into a
+// folder of its own, and the page loaded. Every request is recorded: anything but the
+// page and its own blobs fails the test.
 async function openPage({colorScheme = 'light', initScript, url = pageUrl} = {}) {
-  const context = await browser.newContext({acceptDownloads: true, colorScheme,
-                                            viewport: {width: 1280, height: 900}});
-  await context.grantPermissions(['clipboard-read', 'clipboard-write']);
-  const foreign = [];
-  await context.route('**/*', (route) => {
-    const asked = route.request().url();
-    if (asked === url || asked.startsWith('blob:')) return route.continue();
-    foreign.push(asked);
-    return route.abort();
-  });
-  context.on('request', (request) => {
-    const asked = request.url();
-    if (asked !== url && !asked.startsWith('blob:') && !asked.startsWith('data:')) foreign.push(asked);
-  });
+  const browser = await launch(firefox ? colorScheme : 'light');
+  const downloads = path.join(out, `downloads-${++contexts}`);
+  fs.rmSync(downloads, {recursive: true, force: true});
+  fs.mkdirSync(downloads, {recursive: true});
+  const context = await browser.createBrowserContext(
+      {downloadBehavior: {policy: 'allow', downloadPath: downloads}});
+  if (!firefox) {
+    await context.overridePermissions(url, ['clipboard-read', 'clipboard-write',
+                                            'clipboard-sanitized-write']);
+  }
   const page = await context.newPage();
+  await page.setViewport({width: 1280, height: 900});
+  if (!firefox) await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: colorScheme}]);
+  const foreign = [];
+  const asked = [];
+  page.on('request', (request) => {
+    const address = request.url();
+    asked.push(address);
+    if (address !== url && !address.startsWith('blob:') && !address.startsWith('data:')) {
+      foreign.push(address);
+    }
+  });
   const problems = [];
   page.on('pageerror', (error) => problems.push(String(error)));
   page.on('console', (message) => {
     if (message.type() === 'error') problems.push(message.text());
   });
-  if (initScript) await page.addInitScript(initScript);
+  if (initScript) await page.evaluateOnNewDocument(initScript);
   await page.goto(url);
   await page.waitForFunction(() => document.documentElement.dataset.state === 'idle');
+  assert.equal(await page.evaluate(() => matchMedia('(prefers-color-scheme: dark)').matches),
+               colorScheme === 'dark', 'the colour scheme asked for');
   // refusedByPolicy: the test itself tried a connection, and the policy's refusal is
   // what it expects to see reported.
   const close = async ({refusedByPolicy = false} = {}) => {
     await context.close();
     assert.deepEqual(foreign, [], 'the page asked for something besides itself');
     const unexpected = problems.filter(
-        (text) => !(refusedByPolicy && /Content Security Policy/.test(text)));
+        (text) => !(refusedByPolicy && /Content[ -]Security[ -]Policy|connect-src/i.test(text)));
     assert.deepEqual(unexpected, [], 'the page reported errors');
   };
-  return {page, context, close};
+  return {page, context, close, downloads, asked};
 }
 
 async function converted(page) {
   await page.waitForFunction(() => document.documentElement.dataset.state === 'done');
 }
 
-// Clicks a download button and returns the bytes saved.
-async function download(page, name) {
-  const [saved] = await Promise.all([
-    page.waitForEvent('download'),
-    page.getByRole('button', {name, exact: true}).click(),
-  ]);
-  const file = path.join(out, 'download-' + saved.suggestedFilename());
-  await saved.saveAs(file);
-  return {bytes: fs.readFileSync(file), name: saved.suggestedFilename()};
+// The text box set as typing or a paste sets it: one input event. The state is marked
+// first, so that converted() waits for this conversion, not the one before.
+async function fill(page, text) {
+  await page.evaluate((value) => {
+    document.documentElement.dataset.state = 'typed';
+    const box = document.getElementById('ids');
+    box.value = value;
+    box.dispatchEvent(new Event('input', {bubbles: true}));
+  }, text);
 }
 
-describe('vessmark-id.html', () => {
+const value = (page, selector) => page.$eval(selector, (element) => element.value);
+const textOf = (page, selector) => page.$eval(selector, (element) => element.textContent);
+const rowCount = (page) => page.evaluate(() => document.getElementById('rows').rows.length);
+
+async function button(page, name) {
+  const handle = await page.evaluateHandle(
+      (name) => [...document.querySelectorAll('button')].find((b) => b.textContent === name), name);
+  assert.ok(handle.asElement(), `a button named ${name}`);
+  return handle.asElement();
+}
+
+// Clicks a download button and returns the bytes saved, once the browser has moved them
+// to their name (Chromium writes .crdownload, Firefox .part, beside it until then).
+async function download(page, downloads, name) {
+  for (const old of fs.readdirSync(downloads)) fs.rmSync(path.join(downloads, old));
+  await (await button(page, name)).click();
+  for (let waited = 0; waited < 30000; waited += 50) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    const names = fs.readdirSync(downloads);
+    if (names.length === 0 || names.some((file) => /\.(part|crdownload)$|^\.com\.google/.test(file))) {
+      continue;
+    }
+    assert.equal(names.length, 1, `one file saved: ${names}`);
+    const bytes = fs.readFileSync(path.join(downloads, names[0]));
+    if (bytes.length === 0) continue;
+    return {bytes, name: names[0]};
+  }
+  assert.fail(`the ${name} download was not saved`);
+}
+
+async function chooseFile(page, file) {
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#file')]);
+  await chooser.accept([file]);
+}
+
+// Scrolls the table to its end until it has made every row it shows.
+async function showAllRows(page, rows) {
+  for (let i = 0; i < 100 && await rowCount(page) < rows; ++i) {
+    await page.$eval('#scroller', (element) => {
+      element.scrollTop = element.scrollHeight;
+    });
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+const lineCount = (text) => text.split('\n').length - 1;
+
+// Expectations written out here, not taken from a build: the man page's forms of
+// 12229257, its GUID from Python's hashlib
+//   hashlib.md5(b'BE' + (76561197960265728 + 12229257).to_bytes(8, 'little')).hexdigest()
+// a clan, a cell a spreadsheet would run as a formula (written with a leading ' inside
+// quotes), a nine-letter invite link (at most eight letters: more would be cut to 32 bits
+// and name another account), a blank line and a comment.
+const known = {
+  input: '12229257\n[g:1:4]\n-2+3\nhttps://s.team/p/cbbbbbbbc\n\n# a comment\n',
+  summary: '6 lines: 2 converted, 2 rejected, 2 blank or comments.',
+  guids: '8d3cb34e5ac9dc18d1971fa3378d3c0c\n\n\n\n\n\n',
+  json: '{"input":"12229257","account":12229257,"id64":"76561197972494985",' +
+        '"guid":"8d3cb34e5ac9dc18d1971fa3378d3c0c","steamid":"1:6114628",' +
+        '"profile":"http://steamcommunity.com/profiles/76561197972494985/",' +
+        '"steam2":"STEAM_0:1:6114628","steam3":"[U:1:12229257]","invite":"qpn-pmn",' +
+        '"friend":"ALQF4-BYCA","type":"individual","universe":"public","instance":1}\n' +
+        '{"input":"[g:1:4]","account":4,"id64":"103582791429521412","steam3":"[g:1:4]",' +
+        '"group":"http://steamcommunity.com/gid/103582791429521412/","type":"clan",' +
+        '"universe":"public","instance":0}\n' +
+        '{"input":"-2+3","error":"expected an account number, a SteamID64, STEAM_X:Y:Z, X:Y, ' +
+        '[U:1:N], a profile address, an invite code or a friend code"}\n' +
+        '{"input":"https://s.team/p/cbbbbbbbc","error":"an invite code has 1 to 8 letters"}\n' +
+        'null\nnull\n',
+  csv: 'input,account,id64,guid,steamid,profile,steam2,steam3,invite,friend,group,type,universe,' +
+       'instance,error\r\n' +
+       '12229257,12229257,76561197972494985,8d3cb34e5ac9dc18d1971fa3378d3c0c,1:6114628,' +
+       'http://steamcommunity.com/profiles/76561197972494985/,STEAM_0:1:6114628,[U:1:12229257],' +
+       'qpn-pmn,ALQF4-BYCA,,individual,public,1,\r\n' +
+       '[g:1:4],4,103582791429521412,,,,,[g:1:4],,,' +
+       'http://steamcommunity.com/gid/103582791429521412/,clan,public,0,\r\n' +
+       '"\'-2+3",,,,,,,,,,,,,,"expected an account number, a SteamID64, STEAM_X:Y:Z, X:Y, ' +
+       '[U:1:N], a profile address, an invite code or a friend code"\r\n' +
+       'https://s.team/p/cbbbbbbbc,,,,,,,,,,,,,,an invite code has 1 to 8 letters\r\n' +
+       ',,,,,,,,,,,,,,\r\n' +
+       '# a comment,,,,,,,,,,,,,,\r\n',
+};
+
+describe(`vessmark-id.html in ${browserName}`, () => {
+  test('the page is one file within its limits: 100 KB, 48 KB gzipped', () => {
+    const page = fs.readFileSync(pagePath);
+    assert.ok(page.length <= 100 * 1024, `${page.length} bytes`);
+    const packed = zlib.gzipSync(page, {level: 9}).length;
+    assert.ok(packed <= 48 * 1024, `${packed} bytes gzipped`);
+  });
+
   test('a paste gives the GUIDs and JSON Lines the native converter gives', async () => {
-    const {page, close} = await openPage();
+    const {page, close, downloads} = await openPage();
     const text = fixture.toString('utf8');
     await page.evaluate((value) => navigator.clipboard.writeText(value), text);
     await page.evaluate(() => {
       window.inputEvents = 0;
       document.getElementById('ids').addEventListener('input', () => ++window.inputEvents);
     });
-    await page.locator('#ids').focus();
-    await page.keyboard.press('Control+V');
+    await page.focus('#ids');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('v');
+    await page.keyboard.up('Control');
     await converted(page);
     assert.equal(await page.evaluate(() => window.inputEvents), 1);
-    assert.equal(await page.locator('#ids').inputValue(), text);
+    assert.equal(await value(page, '#ids'), text);
 
-    sameBytes(Buffer.from(await page.locator('#guids').inputValue()),
-              native(['--field', 'guid'], fixture), 'the GUID column');
-    const json = await download(page, 'JSON Lines');
+    sameBytes(Buffer.from(await value(page, '#guids')), native(['--field', 'guid'], fixture),
+              'the GUID column');
+    const json = await download(page, downloads, 'JSON Lines');
     assert.equal(json.name, 'vessmark-id.jsonl');
     sameBytes(json.bytes, native(['--json'], fixture), 'JSON Lines');
-    const guids = await download(page, 'GUIDs');
+    const guids = await download(page, downloads, 'GUIDs');
+    assert.equal(guids.name, 'vessmark-id-guids.txt');
     sameBytes(guids.bytes, native(['--field', 'guid'], fixture), 'GUIDs');
+    await close();
+  });
+
+  test('a fixed input gives the GUIDs, JSON Lines and CSV written out by hand', async () => {
+    // The types of the Blobs the page saves, as it makes their addresses.
+    const {page, close, downloads} = await openPage({
+      initScript: () => {
+        const make = URL.createObjectURL;
+        window.savedTypes = [];
+        URL.createObjectURL = (blob) => {
+          window.savedTypes.push(blob.type);
+          return make(blob);
+        };
+      },
+    });
+    assert.deepEqual(await page.$$eval('#downloads button', (buttons) => buttons.map((b) => b.textContent)),
+                     ['GUIDs', 'JSON Lines', 'CSV']);
+    await fill(page, known.input);
+    await converted(page);
+    assert.equal(await textOf(page, '#summary'), known.summary);
+    assert.equal(await value(page, '#guids'), known.guids);
+    const guids = await download(page, downloads, 'GUIDs');
+    sameBytes(guids.bytes, Buffer.from(known.guids), 'GUIDs');
+    const json = await download(page, downloads, 'JSON Lines');
+    sameBytes(json.bytes, Buffer.from(known.json), 'JSON Lines');
+    const csv = await download(page, downloads, 'CSV');
+    assert.equal(csv.name, 'vessmark-id.csv');
+    sameBytes(csv.bytes, Buffer.from(known.csv), 'CSV');
+    assert.deepEqual(await page.evaluate(() => window.savedTypes.slice(-3)),
+                     ['text/plain', 'application/jsonl', 'text/csv']);
     await close();
   });
 
   test('the table: the window\'s four fields first, a row a line, reasons beside rejected lines',
        async () => {
     const {page, close} = await openPage();
-    await page.locator('#ids').fill(fixture.toString('utf8'));
+    await fill(page, fixture.toString('utf8'));
     await converted(page);
-    const headers = await page.locator('#head th').allTextContents();
+    const headers = await page.$$eval('#head th', (cells) => cells.map((cell) => cell.textContent));
     assert.deepEqual(headers.slice(0, 6), ['Line', 'Input', 'UIDx32', 'UIDx64', 'GUID:', 'Steam ID:']);
-    const rows = page.locator('#rows tr');
-    assert.equal(await rows.count(), fixtureLines.length);
+    const rows = await page.$$eval('#rows tr', (trs) => trs.map((tr) => ({
+      className: tr.className,
+      cells: [...tr.querySelectorAll('td')].map((td) => td.textContent),
+    })));
+    assert.equal(rows.length, fixtureLines.length);
 
     // Each line's row against the native JSON of that line alone.
     const json = native(['--json'], fixture).toString('utf8').split('\n');
-    for (let i = 0; i < fixtureLines.length; ++i) {
-      const row = rows.nth(i);
+    let guidReasons = 0;
+    rows.forEach(({className, cells}, i) => {
       const expected = JSON.parse(json[i]);
-      const cells = await row.locator('td').allTextContents();
       if (expected === null) {
-        assert.equal(await row.getAttribute('class'), 'blank', `line ${i + 1}`);
+        assert.equal(className, 'blank', `line ${i + 1}`);
       } else if (expected.error !== undefined) {
-        assert.equal(await row.getAttribute('class'), 'rejected', `line ${i + 1}`);
-        assert.equal(cells[1], 'Rejected: ' + expected.error, `line ${i + 1}`);
+        assert.equal(className, 'rejected', `line ${i + 1}`);
+        if (/GUID/.test(expected.error)) {
+          // The command line's option is named as the command-line program's: the page
+          // has none.
+          ++guidReasons;
+          assert.match(cells[1], /^Rejected: a GUID names no account by itself; the command-line program \(vessmark-id --find-guids\)/,
+                       `line ${i + 1}`);
+        } else {
+          assert.equal(cells[1], 'Rejected: ' + expected.error, `line ${i + 1}`);
+        }
       } else {
         assert.equal(cells[1], String(expected.account), `line ${i + 1}`);
         assert.equal(cells[2], expected.id64 ?? '', `line ${i + 1}`);
         assert.equal(cells[3], expected.guid ?? '', `line ${i + 1}`);
         assert.equal(cells[4], expected.steamid ?? '', `line ${i + 1}`);
       }
-    }
-    assert.match(await page.locator('#summary').textContent(),
+    });
+    assert.equal(guidReasons, 1, 'the fixture\'s GUID line');
+    assert.match(await textOf(page, '#summary'),
                  new RegExp(`^${fixtureLines.length} lines: \\d+ converted, \\d+ rejected`));
     await close();
   });
 
   test('a click copies a cell and says so only once the copy happened', async () => {
     const {page, close} = await openPage();
-    await page.locator('#ids').fill('12229257\n[g:1:4]\n');
+    await fill(page, '12229257\n[g:1:4]\n');
     await converted(page);
-    const guid = page.locator('#rows tr').first().locator('td.value').nth(2);
-    await guid.click();
+    const values = await page.$$('#rows tr:first-child td.value');
+    await values[2].click();
     await page.waitForFunction(() => document.getElementById('copy-status').textContent !== '');
-    assert.equal(await page.locator('#copy-status').textContent(), "Copied line 1's GUID.");
+    assert.equal(await textOf(page, '#copy-status'), "Copied line 1's GUID.");
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
                  native(['--field', 'guid'], '12229257\n').toString().trim());
 
@@ -255,20 +529,28 @@ describe('vessmark-id.html', () => {
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.getElementById('copy-status').textContent.includes('line 2'));
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()), '103582791429521412');
+
+    // Every GUID at once, as the box below the table shows them.
+    await (await button(page, 'Copy every GUID')).click();
+    await page.waitForFunction(() => document.getElementById('copy-status').textContent === 'Copied every GUID.');
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
+                 native(['--field', 'guid'], '12229257\n[g:1:4]\n').toString());
     await close();
   });
 
   test('a copy the browser refuses is not reported as copied', async () => {
     const {page, close} = await openPage({
+      // Firefox runs it in the blank document before the page as well, which has no
+      // clipboard.
       initScript: () => {
-        navigator.clipboard.writeText = () => Promise.reject(new Error('refused'));
+        if (navigator.clipboard) navigator.clipboard.writeText = () => Promise.reject(new Error('refused'));
       },
     });
-    await page.locator('#ids').fill('12229257\n');
+    await fill(page, '12229257\n');
     await converted(page);
-    await page.locator('#rows td.value').first().click();
+    await page.click('#rows td.value');
     await page.waitForFunction(() => document.getElementById('copy-status').textContent !== '');
-    assert.equal(await page.locator('#copy-status').textContent(), 'Not copied: refused');
+    assert.equal(await textOf(page, '#copy-status'), 'Not copied: refused');
     await close();
   });
 
@@ -281,71 +563,120 @@ describe('vessmark-id.html', () => {
   ];
   for (const [encoding, bytes] of encodings) {
     test(`a ${encoding} file opened comes back through the downloads as the native output`,
-         async () => {
-      const {page, close} = await openPage();
+         async (t) => {
+      const {page, close, downloads} = await openPage();
       const file = path.join(out, 'ids.txt');
       fs.writeFileSync(file, bytes);
-      await page.locator('#file').setInputFiles(file);
+      await chooseFile(page, file);
       await converted(page);
-      const guids = await download(page, 'GUIDs');
+      const guids = await download(page, downloads, 'GUIDs');
       assert.equal(guids.name, 'ids-guids.txt');
       sameBytes(guids.bytes, native(['--field', 'guid'], bytes), 'GUIDs');
-      const json = await download(page, 'JSON Lines');
+      const json = await download(page, downloads, 'JSON Lines');
+      assert.equal(json.name, 'ids.jsonl');
       sameBytes(json.bytes, native(['--json'], bytes), 'JSON Lines');
-      const csv = await download(page, 'CSV');
+      const csv = await download(page, downloads, 'CSV');
+      if (nativeCsv) {
+        sameBytes(csv.bytes, native(['--csv'], bytes), 'CSV');
+      } else {
+        t.diagnostic('vessmark-id has no --csv: the CSV is checked cell by cell against its JSON');
+      }
+      // Cell by cell as well: the header's names, a row a line, every form in its column.
       checkCsv(csv.bytes, native(['--json'], bytes));
       await close();
     });
   }
 
+  test('the same file chosen again after typing is converted again', async () => {
+    const {page, close} = await openPage();
+    const file = path.join(out, 'again.txt');
+    fs.writeFileSync(file, '12229257\n');
+    const guid = native(['--field', 'guid'], '12229257\n').toString();
+    await chooseFile(page, file);
+    await converted(page);
+    assert.equal(await value(page, '#guids'), guid);
+    await fill(page, '[U:1:4]\n');
+    await converted(page);
+    assert.notEqual(await value(page, '#guids'), guid);
+    await page.evaluate(() => {
+      document.documentElement.dataset.state = 'chosen';
+    });
+    await chooseFile(page, file);
+    await converted(page);
+    assert.equal(await value(page, '#guids'), guid);
+    assert.match(await textOf(page, '#source'), /^again\.txt, 9 bytes/);
+    await close();
+  });
+
   test('a file dropped on the page is converted', async () => {
     const {page, close} = await openPage();
-    const dropped = await page.evaluateHandle(() => {
+    await page.evaluate(() => {
       const transfer = new DataTransfer();
       transfer.items.add(new File(['76561197960287930\n'], 'dropped.txt', {type: 'text/plain'}));
-      return transfer;
+      for (const type of ['dragover', 'drop']) {
+        document.body.dispatchEvent(new DragEvent(type, {dataTransfer: transfer, bubbles: true,
+                                                         cancelable: true}));
+      }
     });
-    await page.dispatchEvent('body', 'dragover', {dataTransfer: dropped});
-    await page.dispatchEvent('body', 'drop', {dataTransfer: dropped});
     await converted(page);
-    assert.equal(await page.locator('#guids').inputValue(),
+    assert.equal(await value(page, '#guids'),
                  native(['--field', 'guid'], '76561197960287930\n').toString());
     await close();
   });
 
   test('many lines: the table shows the first thousand, the downloads every line', async () => {
-    const {page, close} = await openPage();
+    const {page, close, downloads} = await openPage();
     let text = '';
     for (let i = 0; i < 5000; ++i) text += `${76561197960265729 + i * 7919}\n`;
     const file = path.join(out, 'many.txt');
     fs.writeFileSync(file, text);
-    await page.locator('#file').setInputFiles(file);
+    await chooseFile(page, file);
     await converted(page);
     // Rows are made as the table scrolls, up to the thousandth.
-    const rows = page.locator('#rows tr');
-    const first = await rows.count();
+    const first = await rowCount(page);
     assert.ok(first < 1000);
     // And as the keyboard moves down past the last row made.
-    await rows.last().locator('td.value').first().click();
+    await (await page.$('#rows tr:last-child td.value')).click();
     await page.keyboard.press('ArrowDown');
-    assert.ok(await rows.count() > first);
+    assert.ok(await rowCount(page) > first);
     assert.equal(await page.evaluate(() => document.activeElement.parentElement.rowIndex), first + 1);
-    for (let i = 0; i < 20 && await rows.count() < 1000; ++i) {
-      await page.locator('#scroller').evaluate((element) => {
-        element.scrollTop = element.scrollHeight;
-      });
-      await page.waitForTimeout(50);
-    }
-    assert.equal(await rows.count(), 1000);
-    assert.equal(await rows.last().locator('th').textContent(), '1,000');
-    assert.match(await page.locator('#more').textContent(), /first 1,000 of 5,000 lines/);
-    const guids = await download(page, 'GUIDs');
+    await showAllRows(page, 1000);
+    assert.equal(await rowCount(page), 1000);
+    assert.equal(await textOf(page, '#rows tr:last-child th'), '1,000');
+    assert.match(await textOf(page, '#more'), /first 1,000 of 5,000 lines/);
+    const guids = await download(page, downloads, 'GUIDs');
     sameBytes(guids.bytes, native(['--field', 'guid'], text), 'GUIDs');
     await close();
   });
 
-  test('from a static host (a server of the test\'s own on 127.0.0.1) it works the same',
+  test('the thousand lines shown: the table, the GUID box and the note at 999, 1,000 and 1,001',
        async () => {
+    const {page, close} = await openPage();
+    for (const lines of [999, 1000, 1001]) {
+      let text = '';
+      for (let i = 0; i < lines; ++i) text += `${1 + i}\n`;
+      await fill(page, text);
+      await converted(page);
+      await showAllRows(page, 1000);
+      const shown = Math.min(lines, 1000);
+      assert.equal(await rowCount(page), shown, `${lines} lines: rows`);
+      const box = await value(page, '#guids');
+      assert.equal(box, native(['--field', 'guid'], text).toString().split('\n').slice(0, shown)
+                            .map((guid) => guid + '\n').join(''), `${lines} lines: the GUID box`);
+      assert.equal(lineCount(box), shown);
+      const more = await page.$eval('#more', (element) => element.hidden ? null : element.textContent);
+      assert.equal(more, lines > 1000 ? `The table and the GUIDs below show the first 1,000 of ` +
+                                        `${lines.toLocaleString('en')} lines; the downloads hold every line.`
+                                      : null, `${lines} lines: the note`);
+      assert.equal(await textOf(page, '#summary'),
+                   `${lines.toLocaleString('en')} lines: ${lines.toLocaleString('en')} converted, ` +
+                   '0 rejected, 0 blank or comments.');
+    }
+    await close();
+  });
+
+  test('from a static host (a server of the test\'s own on 127.0.0.1) it works the same, and ' +
+       'what the page tries to reach is refused', async () => {
     const asked = [];
     const server = http.createServer((request, response) => {
       asked.push(request.url);
@@ -359,50 +690,102 @@ describe('vessmark-id.html', () => {
     });
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
     try {
-      const url = `http://127.0.0.1:${server.address().port}/vessmark-id.html`;
-      const {page, close} = await openPage({url});
-      await page.locator('#ids').fill(fixture.toString('utf8'));
+      const origin = `http://127.0.0.1:${server.address().port}`;
+      const url = `${origin}/vessmark-id.html`;
+      const opened = await openPage({url});
+      const {page, close} = opened;
+      await fill(page, fixture.toString('utf8'));
       await converted(page);
-      sameBytes(Buffer.from(await page.locator('#guids').inputValue()),
-                native(['--field', 'guid'], fixture), 'the GUID column');
-      await close();
+      sameBytes(Buffer.from(await value(page, '#guids')), native(['--field', 'guid'], fixture),
+                'the GUID column');
+      // A request the page's own script tried, to this very server, is refused by the
+      // policy before it leaves: the server never sees it.
+      const tried = await page.evaluate(async (address) => {
+        const violations = [];
+        document.addEventListener('securitypolicyviolation',
+                                  (event) => violations.push(event.violatedDirective));
+        let fetched = false;
+        try {
+          await fetch(address);
+          fetched = true;
+        } catch {}
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        return {fetched, violations};
+      }, `${origin}/steam`);
+      assert.deepEqual(tried, {fetched: false, violations: ['connect-src']});
+      // The request listener is alive: it saw the page itself.
+      assert.ok(opened.asked.includes(url), `requests seen: ${opened.asked}`);
+      await close({refusedByPolicy: true});
       assert.deepEqual(asked, ['/vessmark-id.html']);
     } finally {
       server.close();
     }
   });
 
-  test('the page offers nothing that needs the network', async () => {
+  test('the page names every option of the man page it does not do, and forbids every connection',
+       async () => {
     const {page, close} = await openPage();
-    const note = await page.locator('#offline-note').textContent();
-    assert.match(note, /--resolve/);
-    assert.match(note, /--active/);
-    assert.match(note, /--local/);
-    const policy = await page.locator('meta[http-equiv="Content-Security-Policy"]').getAttribute('content');
+    // The options, from the man page's list of them.
+    const man = fs.readFileSync(path.join(here, '..', '..', 'packaging', 'vessmark-id.1'), 'utf8');
+    const list = man.slice(man.indexOf('.SH OPTIONS'), man.indexOf('.SH', man.indexOf('.SH OPTIONS') + 1));
+    const options = [...list.matchAll(/^\.TP\n\.BI? \\-\\-([a-z0-9\\-]+)/gm)]
+        .map((match) => '--' + match[1].replaceAll('\\-', '-'));
+    assert.ok(options.length >= 12, `the man page's options: ${options}`);
+    // What the page does itself (its downloads and table), or what needs nothing: every
+    // other option needs the network, Steam's files or the search, and is named. An
+    // option new to the man page fails here until it is put in one list or the other.
+    const done = ['--json', '--csv', '--field', '--steam2-prefix', '--help', '--version'];
+    const note = await textOf(page, '#offline-note');
+    const named = [...note.matchAll(/--[a-z0-9-]+/g)].map((match) => match[0]);
+    assert.deepEqual(named.sort(), options.filter((option) => !done.includes(option)).sort());
+    const policy = await page.$eval('meta[http-equiv="Content-Security-Policy"]',
+                                    (meta) => meta.getAttribute('content'));
     assert.match(policy, /default-src 'none'/);
     assert.doesNotMatch(policy, /connect-src/);
-    // A request the page's own script tried would be refused by the policy, and seen.
-    const refused = await page.evaluate(async () => {
-      try {
-        await fetch('https://steamcommunity.com/');
-        return false;
-      } catch {
-        return true;
-      }
-    });
-    assert.ok(refused);
-    await close({refusedByPolicy: true});
+    await close();
   });
 
-  test('screenshots, light and dark', async () => {
+  test('screenshots, light and dark: a row of each kind shows its text, contrast at least 4.5',
+       async () => {
     for (const colorScheme of ['light', 'dark']) {
       const {page, close} = await openPage({colorScheme});
       const shown = [1, 3, 7, 10, 13, 15, 26, 29, 31, 38, 40].map((i) => fixtureLines[i]);
-      await page.locator('#ids').fill(shown.join('\n') + '\n');
+      await fill(page, shown.join('\n') + '\n');
       await converted(page);
-      await page.locator('#rows td.value').nth(2).click();
+      await (await page.$$('#rows td.value'))[2].click();
       await page.waitForFunction(() => document.getElementById('copy-status').textContent !== '');
-      await page.screenshot({path: path.join(out, `page-${colorScheme}.png`), fullPage: true});
+      await page.mouse.move(0, 0);
+      const file = path.join(out, `page-${colorScheme}.png`);
+      const image = decodePng(Buffer.from(await page.screenshot({path: file, fullPage: true})));
+      // Every cell with text of the second row (a converted line) and of the first
+      // rejected one, as far as the table's scrolled box shows it, a few pixels in from
+      // its edges: past its borders and the focus outline of the cell beside it.
+      const cells = await page.evaluate(() => {
+        const rows = [...document.querySelectorAll('#rows tr')];
+        const pick = [rows[1], rows.find((tr) => tr.className === 'rejected')];
+        const view = document.getElementById('scroller').getBoundingClientRect();
+        return pick.flatMap((tr) => [...tr.cells].filter((cell) => cell.textContent.trim() !== '')
+            .map((cell) => {
+              const box = cell.getBoundingClientRect();
+              const left = Math.max(box.left, view.left);
+              const right = Math.min(box.right, view.right);
+              return {text: cell.textContent, kind: tr.className || 'converted', x: left + scrollX,
+                      y: box.top + scrollY, width: right - left, height: box.height};
+            }).filter((cell) => cell.width > 40));
+      });
+      assert.ok(cells.length >= 6, `cells to look at: ${cells.length}`);
+      for (const cell of cells) {
+        const inset = 5;
+        const box = {x: cell.x + inset, y: cell.y + inset, width: cell.width - 2 * inset,
+                     height: cell.height - 2 * inset};
+        assert.ok(box.x + box.width <= image.width && box.y + box.height <= image.height,
+                  `${colorScheme}: the ${cell.kind} row's "${cell.text}" is in the screenshot`);
+        const {ratio, ink, background} = inkOf(image, box);
+        assert.ok(ink >= 10, `${colorScheme}: the ${cell.kind} row's "${cell.text}" shows ` +
+                             `(${ink} pixels of ink on ${background})`);
+        assert.ok(ratio >= 4.5, `${colorScheme}: the ${cell.kind} row's "${cell.text}": ` +
+                                `contrast ${ratio.toFixed(2)} on ${background}`);
+      }
       await close();
     }
   });
