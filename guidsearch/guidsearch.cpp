@@ -286,8 +286,8 @@ std::vector<GuidLanes> SupportedGuidLanes() {
 }
 
 GuidLanes DefaultGuidLanes() {
-    // For the tests and the benchmark only: VESSMARK_GUID_LANES=scalar|sse2|avx2|avx512
-    // forces a narrower path than the CPU's widest.
+    // For the tests and the benchmark only: VESSMARK_GUID_LANES=<a row's name> forces a
+    // narrower path than the CPU's widest.
     if (const char* forced = std::getenv("VESSMARK_GUID_LANES")) {
         const std::optional<GuidLanes> lanes = GuidLanesNamed(forced);
         if (lanes && guidsearch::IsSupported(*lanes)) return *lanes;
