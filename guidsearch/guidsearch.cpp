@@ -1,19 +1,17 @@
-// The portable part of the search: the lane table, the targets run backwards to their
-// compare words, the filter the lanes test them with, the threads, and the check of every
-// candidate against the real GUID. The per-CPU scans are in lanes_*.cpp.
+// The portable part of the search, without threads: the lane table, the targets run
+// backwards to their compare words, the filter the lanes test them with, and the check of
+// every candidate against the real GUID. The per-CPU scans are in lanes_*.cpp, the
+// threads in find_guids.cpp.
 
-#include "guidsearch/guidsearch.h"
+#include "guidsearch/scan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
-#include <condition_variable>
+#include <chrono>
 #include <cstdlib>
-#include <exception>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "guidsearch/lanes.h"
 
@@ -95,6 +93,10 @@ constexpr LaneWidth kLaneTable[] = {
     {"avx2", 8, &ScanAvx2, &RunsAvx2},
     {"avx512", 16, &ScanAvx512, &RunsAvx512},
 #endif
+#if VESSMARK_GUIDSEARCH_WASM128
+    // A module that holds SIMD128 compiles only where the browser has it.
+    {"wasm128", 4, &ScanWasm128, &Always},
+#endif
 };
 
 constexpr bool NarrowestFirst() {
@@ -123,15 +125,12 @@ bool IsSupported(GuidLanes lanes) {
     return std::find(supported.begin(), supported.end(), lanes) != supported.end();
 }
 
-// Every thread takes this many accounts at a time, then looks at the stop flags again:
-// small enough that a cancel is seen within a fraction of a second even in plain
-// integers, large enough that taking a piece costs nothing beside it.
-constexpr unsigned kPieceBits = 20;
-
 struct Entry {
     std::uint32_t word;
     std::uint32_t target;
 };
+
+}  // namespace
 
 // The targets as the lanes and the hit check need them. Up to Filter::kMaxDirect
 // targets: their states after step 55, from which each upper half's words come. More:
@@ -237,6 +236,8 @@ class Targets {
     Filter filter_;
 };
 
+namespace {
+
 void CheckHit(void* context, std::uint32_t account, std::uint32_t word) {
     static_cast<Targets*>(context)->Check(account, word);
 }
@@ -285,8 +286,8 @@ std::vector<GuidLanes> SupportedGuidLanes() {
 }
 
 GuidLanes DefaultGuidLanes() {
-    // For the tests and the benchmark only: VESSMARK_GUID_LANES=scalar|sse2|avx2|avx512
-    // forces a narrower path than the CPU's widest.
+    // For the tests and the benchmark only: VESSMARK_GUID_LANES=<a row's name> forces a
+    // narrower path than the CPU's widest.
     if (const char* forced = std::getenv("VESSMARK_GUID_LANES")) {
         const std::optional<GuidLanes> lanes = GuidLanesNamed(forced);
         if (lanes && guidsearch::IsSupported(*lanes)) return *lanes;
@@ -294,122 +295,37 @@ GuidLanes DefaultGuidLanes() {
     return guidsearch::Supported().back();
 }
 
-GuidSearchResult FindGuids(std::span<const GuidBytes> targets, const GuidSearchOptions& options) {
+GuidScan::GuidScan(std::span<const GuidBytes> targets)
+    : targets_(std::make_unique<guidsearch::Targets>(targets)) {}
+
+GuidScan::~GuidScan() = default;
+
+void GuidScan::Scan(AccountNumber first, AccountNumber last, GuidLanes lanes) {
     using namespace guidsearch;
-    GuidSearchResult result;
-    result.lanes =
-        options.lanes && IsSupported(*options.lanes) ? *options.lanes : DefaultGuidLanes();
-    const ScanFn scan = Row(result.lanes).scan;
-    const AccountNumber first = std::min(options.first, options.last);
-    const AccountNumber last = std::max(options.first, options.last);
-    const std::uint64_t total = std::uint64_t{last} - first + 1;
-
-    Targets set(targets);
-    const HitSink sink{&CheckHit, &set};
-    std::atomic<std::uint32_t> next_piece{first >> kPieceBits};
-    const std::uint32_t last_piece = last >> kPieceBits;
-    std::atomic<std::uint64_t> done{0};
-    std::atomic<bool> stop{false};
-    std::mutex mutex;
-    std::condition_variable finished;
-    unsigned running = 0;
-
-    auto work = [&] {
-        Filter filter = set.filter();
-        for (;;) {
-            if (stop.load(std::memory_order_relaxed) ||
-                (options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed))) {
-                break;
-            }
-            const std::uint32_t piece = next_piece.fetch_add(1, std::memory_order_relaxed);
-            if (piece > last_piece) break;
-            const std::uint64_t begin =
-                std::max<std::uint64_t>(first, std::uint64_t{piece} << kPieceBits);
-            const std::uint64_t end = std::min<std::uint64_t>(
-                std::uint64_t{last} + 1, std::uint64_t{piece + 1} << kPieceBits);
-            // One upper half at a time: word 1 is fixed within it.
-            for (std::uint64_t at = begin; at < end;) {
-                const std::uint64_t half_end = std::min(end, (at | 0xFFFFu) + 1);
-                if (filter.word44) set.ForUpperHalf(static_cast<std::uint32_t>(at >> 16), filter);
-                scan(static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(half_end - at),
-                     filter, sink);
-                at = half_end;
-            }
-            done.fetch_add(end - begin, std::memory_order_relaxed);
-            if (options.stop_when_all_found && set.found() == set.size() && set.size() != 0) {
-                stop.store(true, std::memory_order_relaxed);
-            }
-        }
-        std::lock_guard lock(mutex);
-        --running;
-        finished.notify_all();
-    };
-
-    unsigned jobs = options.jobs != 0 ? options.jobs : std::thread::hardware_concurrency();
-    jobs = std::max(jobs, 1u);
-    if (targets.empty()) jobs = 0;
-
-    // Every thread started is joined on every way out, an exception's too: a joinable
-    // std::thread destroyed ends the program.
-    std::vector<std::thread> threads;
-    threads.reserve(jobs);  // so that keeping a started thread cannot throw
-    struct JoinAll {
-        std::vector<std::thread>& threads;
-        std::atomic<bool>& stop;
-        ~JoinAll() {
-            stop.store(true, std::memory_order_relaxed);
-            for (std::thread& thread : threads) thread.join();
-        }
-    } join_all{threads, stop};
-
-    // A thread that cannot be started (a process's limit, too little memory for its
-    // stack) leaves the search to those that could.
-    std::exception_ptr start_failure;
-    for (unsigned i = 0; i < jobs; ++i) {
-        {
-            std::lock_guard lock(mutex);
-            ++running;
-        }
-        std::thread thread;
-        try {
-            thread = options.start_thread ? options.start_thread(work) : std::thread(work);
-        } catch (...) {
-            start_failure = std::current_exception();
-        }
-        if (!thread.joinable()) {
-            std::lock_guard lock(mutex);
-            --running;
-            break;
-        }
-        threads.push_back(std::move(thread));
+    const ScanFn scan = Row(IsSupported(lanes) ? lanes : GuidLanes{}).scan;
+    Filter filter = targets_->filter();  // this scan's own: few targets' words change
+    const HitSink sink{&CheckHit, targets_.get()};
+    // One upper half at a time: word 1 is fixed within it.
+    for (std::uint64_t at = first; at <= last;) {
+        const std::uint64_t half_end =
+            std::min<std::uint64_t>(std::uint64_t{last} + 1, (at | 0xFFFFu) + 1);
+        if (filter.word44) targets_->ForUpperHalf(static_cast<std::uint32_t>(at >> 16), filter);
+        scan(static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(half_end - at), filter,
+             sink);
+        at = half_end;
     }
-    if (threads.empty() && jobs != 0) {
-        if (start_failure) std::rethrow_exception(start_failure);
-        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
-                                "no search thread could be started");
-    }
-    {
-        std::unique_lock lock(mutex);
-        while (running != 0) {
-            if (finished.wait_for(lock, options.progress_interval, [&] { return running == 0; })) {
-                break;
-            }
-            if (options.progress) {
-                lock.unlock();
-                options.progress({done.load(), total, set.found()});
-                lock.lock();
-            }
-        }
-    }
+}
 
-    result.threads = static_cast<unsigned>(threads.size());
-    result.accounts_done = done.load();
-    result.cancelled = options.cancel != nullptr && options.cancel->load() &&
-                       set.found() != set.size() && result.accounts_done < total;
-    result.accounts.reserve(targets.size());
-    for (std::size_t i = 0; i < targets.size(); ++i) result.accounts.push_back(set.AccountOf(i));
-    if (options.progress) options.progress({result.accounts_done, total, set.found()});
-    return result;
+std::size_t GuidScan::size() const {
+    return targets_->size();
+}
+
+std::size_t GuidScan::found() const {
+    return targets_->found();
+}
+
+std::optional<AccountNumber> GuidScan::AccountOf(std::size_t target) const {
+    return targets_->AccountOf(target);
 }
 
 double GuidSearchRatePerThread(GuidLanes lanes) {
