@@ -272,7 +272,9 @@ TEST(Options, RangesTakeTheirEdgesAndRefuseWhatIsPast) {
         if (c.problem.empty()) {
             EXPECT_EQ(status, kExitConverted) << memory.err;
             EXPECT_EQ(jobs, c.jobs);
-            if (!c.out.empty()) EXPECT_EQ(memory.out, c.out);
+            if (!c.out.empty()) {
+                EXPECT_EQ(memory.out, c.out);
+            }
         } else {
             EXPECT_EQ(status, kExitUsage);
             EXPECT_EQ(memory.err, "vessmark-id: " + c.problem +

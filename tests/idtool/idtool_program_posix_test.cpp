@@ -457,7 +457,9 @@ TEST(Program, ProgressLineStaysOnOneRowOfTheTerminal) {
         if (!drawn.empty()) ++redraws;
         EXPECT_LE(drawn.size(), 79u) << drawn;
         // The first redraw after the resize may have been on its way already.
-        if (at >= at_80 && ++narrow > 2) EXPECT_LE(drawn.size(), 39u) << drawn;
+        if (at >= at_80 && ++narrow > 2) {
+            EXPECT_LE(drawn.size(), 39u) << drawn;
+        }
         at = next;
     }
     EXPECT_GE(redraws, 8u) << seen;
