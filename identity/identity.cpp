@@ -59,6 +59,24 @@ void AppendCommunityAddress(std::string& out, std::string_view path, SteamId64 i
     throw EConvertError(message);
 }
 
+// Written into each of its two callers: the window calls only AppendGuid, which stays
+// the one function it always was, with no call between it and MD5.
+#if defined(_MSC_VER) && !defined(__clang__)
+__forceinline
+#else
+[[gnu::always_inline]] inline
+#endif
+    GuidBytes
+    GuidDigest(SteamId64 id) {
+    auto value = static_cast<std::uint64_t>(id);
+    std::array<std::uint8_t, 10> input{'B', 'E'};
+    for (std::size_t i = 2; i < input.size(); ++i) {
+        input[i] = static_cast<std::uint8_t>(value & 0xFF);
+        value >>= 8;
+    }
+    return Md5Of(input);
+}
+
 constexpr std::uint64_t ByteSwap(std::uint64_t v) {
     std::uint64_t r = 0;
     for (int i = 0; i < 8; ++i) {
@@ -79,41 +97,11 @@ void AppendAccountNumberText(std::string& out, AccountNumber account) {
 }
 
 GuidBytes GuidDigestOf(SteamId64 id) {
-    auto value = static_cast<std::uint64_t>(id);
-    std::array<std::uint8_t, 10> input{'B', 'E'};
-    for (std::size_t i = 2; i < input.size(); ++i) {
-        input[i] = static_cast<std::uint8_t>(value & 0xFF);
-        value >>= 8;
-    }
-    return Md5Of(input);
+    return GuidDigest(id);
 }
 
 void AppendGuid(std::string& out, SteamId64 id) {
-    AppendHex(out, GuidDigestOf(id));
-}
-
-void AppendGuidHex(std::string& out, const GuidBytes& guid) {
-    AppendHex(out, guid);
-}
-
-std::optional<GuidBytes> ParseGuidHex(std::string_view text) {
-    if (text.size() != 32) return std::nullopt;
-    GuidBytes bytes{};
-    for (std::size_t i = 0; i < 32; ++i) {
-        const char ch = text[i];
-        unsigned digit;
-        if (ch >= '0' && ch <= '9') {
-            digit = static_cast<unsigned>(ch - '0');
-        } else if (ch >= 'a' && ch <= 'f') {
-            digit = static_cast<unsigned>(ch - 'a' + 10);
-        } else if (ch >= 'A' && ch <= 'F') {
-            digit = static_cast<unsigned>(ch - 'A' + 10);
-        } else {
-            return std::nullopt;
-        }
-        bytes[i / 2] = static_cast<std::uint8_t>(bytes[i / 2] << 4 | digit);
-    }
-    return bytes;
+    AppendHex(out, GuidDigest(id));
 }
 
 void AppendSteamIdText(std::string& out, SteamId64 id) {

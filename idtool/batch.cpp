@@ -42,11 +42,7 @@ void ConvertStandardInput(StreamConverter& converter, const IdToolIo& io) {
 
 // "about 12 seconds", "about 3 minutes": a whole search with these lanes and threads.
 std::string SearchDuration(unsigned threads) {
-    const double rate = GuidSearchRatePerThread(DefaultGuidLanes()) * std::max(threads, 1u);
-    const double seconds = std::ldexp(1.0, 32) / std::max(rate, 1.0);
-    if (seconds < 90)
-        return "about " + std::to_string(std::lround(std::max(seconds, 1.0))) + " seconds";
-    return "about " + std::to_string(std::lround(seconds / 60)) + " minutes";
+    return SearchTimeEstimate(GuidSearchRatePerThread(DefaultGuidLanes()), threads);
 }
 
 }  // namespace
@@ -122,7 +118,7 @@ int ConvertIdsFindingGuids(StreamConverter& converter, const Options& options, c
         options_for_search.cancel = io.interrupted;
         std::optional<ProgressLine> progress;
         if (io.error_is_terminal) {
-            progress.emplace(io.write_error, guids.size());
+            progress.emplace(io.write_error, guids.size(), io.error_columns);
             options_for_search.progress = [&](const GuidSearchProgress& now) {
                 progress->Show(now);
             };

@@ -1,7 +1,11 @@
 #include "idtool/cli.h"
 
+#include <filesystem>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "idtool/accounts.h"
 #include "idtool/batch.h"
@@ -36,8 +40,8 @@ int Run(const ParsedOptions& parsed, const IdToolIo& io, const std::string& pref
         resolver.emplace(options.site.origin, options.site.local_test_server, io.http_get,
                          options.timeout);
     }
-    StreamConverter converter(options, io, resolver ? &*resolver : nullptr);
     if (options.local) return ListLocalAccounts(options, io);
+    StreamConverter converter(options, io, resolver ? &*resolver : nullptr);
     if (options.active) {
         if (!ConvertActiveUser(converter, io)) return kExitRejected;
         converter.Flush();
@@ -61,12 +65,34 @@ int RunIdTool(std::span<const std::string_view> args, const IdToolIo& io) {
                        " --help' for more information.\n");
         return kExitUsage;
     }
-    // Every write that fails, the help's too, ends the run here.
+    // Every write that fails, the help's too, ends the run here; and every failure that
+    // is not the input's, with a message a person can act on, never a type's name.
     try {
         return Run(parsed, io, prefix);
     } catch (const EStreamError& error) {
         io.write_error(prefix + error.what() + "\n");
         return kExitStreamFailed;
+    } catch (const std::bad_alloc&) {
+        // Said without building a text: there may be no memory for one.
+        io.write_error("vessmark-id: out of memory\n");
+        return kExitInternal;
+    } catch (const std::length_error&) {
+        // A size past what the library can hold: out of memory all the same.
+        io.write_error("vessmark-id: out of memory\n");
+        return kExitInternal;
+    } catch (const std::filesystem::filesystem_error& error) {
+        io.write_error(prefix + "internal failure: " + error.what() + "\n");
+        return kExitInternal;
+    } catch (const std::system_error& error) {
+        // What the standard library throws when std::thread cannot start one.
+        io.write_error(prefix + "cannot start a thread: " + error.code().message() + "\n");
+        return kExitInternal;
+    } catch (const std::exception& error) {
+        io.write_error(prefix + "internal failure: " + error.what() + "\n");
+        return kExitInternal;
+    } catch (...) {
+        io.write_error("vessmark-id: internal failure\n");
+        return kExitInternal;
     }
 }
 

@@ -2,11 +2,13 @@
 // What vessmark-id reaches of the world, as functions: main wires them to the process,
 // tests and the benchmark to memory.
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "activeuser/activeuser.h"
@@ -21,8 +23,30 @@ inline constexpr int kExitConverted = 0;
 inline constexpr int kExitRejected = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitStreamFailed = 3;
+// Not the input's fault: no memory, a thread that cannot start. A script can tell it
+// from 1 and try again, where 1 would send it to fix the input.
+inline constexpr int kExitInternal = 4;
 // --find-guids was interrupted: the shells' code for a program ended by SIGINT.
 inline constexpr int kExitInterrupted = 130;
+
+struct ExitStatusInfo {
+    int code;
+    // --help's text, its lines as shown; the man page says the same at more length.
+    std::string_view meaning;
+};
+
+// Every status vessmark-id exits with: --help prints it, and a test holds the man page's
+// EXIT STATUS to it.
+inline constexpr std::array<ExitStatusInfo, 6> kExitStatuses{{
+    {kExitConverted, "every id was converted"},
+    {kExitRejected,
+     "some input was rejected or not resolved, Steam's files gave no account,\n"
+     "or an entry of theirs was skipped (each is reported on standard error)"},
+    {kExitUsage, "usage error"},
+    {kExitStreamFailed, "standard input could not be read or the output could not be written"},
+    {kExitInternal, "internal failure (out of memory, a thread that cannot start)"},
+    {kExitInterrupted, "--find-guids was interrupted (Ctrl-C); nothing of the batch was written"},
+}};
 
 // Reading standard input or writing standard output failed; what() says which and why
 // ("cannot write the output: No space left on device").
@@ -55,7 +79,9 @@ struct IdToolIo {
     // steamcommunity.com.
     std::optional<std::string> community_url;
 
-    // --find-guids: the search (FindGuids; tests search a few accounts only).
+    // --find-guids: the search (FindGuids; tests search a few accounts only). What it
+    // throws that is not EStreamError (no memory, a thread that cannot start) ends the run
+    // with kExitInternal and a plain message.
     std::function<GuidSearchResult(std::span<const GuidBytes>, const GuidSearchOptions&)>
         find_guids;
     // Called with true before a search and false after it: main catches Ctrl-C (and
@@ -64,6 +90,9 @@ struct IdToolIo {
     const std::atomic<bool>* interrupted = nullptr;
     // Messages go to a terminal: the search draws its progress line there.
     bool error_is_terminal = false;
+    // The columns of that terminal, asked at each redraw of the progress line (main
+    // measures it when the search starts and again on a resize); 0 when unknown.
+    std::function<std::size_t()> error_columns;
     // Processors this process may run on; 0 when unknown.
     unsigned usable_processors = 0;
 };

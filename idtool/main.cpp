@@ -31,6 +31,7 @@
 #else
 #include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
@@ -53,6 +54,14 @@ void CatchInterrupts(bool on) {
     SetConsoleCtrlHandler(OnConsoleEvent, on ? TRUE : FALSE);
 }
 
+// The console's width now: cheap enough to ask at each redraw, and a resize is seen
+// without a signal.
+std::size_t ErrorColumns() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) return 0;
+    return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+}
+
 unsigned UsableProcessors() {
     DWORD_PTR process = 0;
     DWORD_PTR system = 0;
@@ -64,16 +73,49 @@ void OnInterrupt(int) {
     interrupted = true;
 }
 
+// Set on a resize, while the search runs: the terminal is measured again at the next
+// redraw of the progress line.
+std::atomic<bool> resized{true};
+
+void OnResize(int) {
+    resized = true;
+}
+
+// Ignored when the program started (a shell's background job, nohup): it stays ignored,
+// as shells and coreutils leave it, so the job outlives the terminal's Ctrl-C.
+bool InterruptIgnoredAtStart() {
+    static const bool ignored = [] {
+        struct sigaction now {};
+        return sigaction(SIGINT, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
+    }();
+    return ignored;
+}
+
 void CatchInterrupts(bool on) {
-    static struct sigaction before;
+    static struct sigaction interrupt_before;
+    static struct sigaction resize_before;
+    const bool interrupt = !InterruptIgnoredAtStart();
     if (on) {
         struct sigaction action {};
-        action.sa_handler = OnInterrupt;
         sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &before);
+        action.sa_handler = OnInterrupt;
+        if (interrupt) sigaction(SIGINT, &action, &interrupt_before);
+        action.sa_handler = OnResize;
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGWINCH, &action, &resize_before);
     } else {
-        sigaction(SIGINT, &before, nullptr);
+        if (interrupt) sigaction(SIGINT, &interrupt_before, nullptr);
+        sigaction(SIGWINCH, &resize_before, nullptr);
     }
+}
+
+std::size_t ErrorColumns() {
+    static std::size_t columns = 0;
+    if (resized.exchange(false)) {
+        struct winsize size {};
+        columns = ioctl(2, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+    }
+    return columns;
 }
 
 unsigned UsableProcessors() {
@@ -155,16 +197,17 @@ bool WriteToConsole(int fd, std::string_view text, bool& written) {
 #endif
 
 // Writes all of text with "\n" as the platform's line end; false with errno set when
-// the stream refuses.
+// the stream refuses. A "\r\n" already there (a CSV row's, as RFC 4180 has it) is kept
+// as it is, so that a CSV is the same bytes everywhere.
 bool WriteAll(int fd, std::string_view text) {
     static std::string converted;
     if (kLineEnd != "\n") {
         converted.clear();
-        for (const char c : text) {
-            if (c == '\n') {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
                 converted.append(kLineEnd);
             } else {
-                converted.push_back(c);
+                converted.push_back(text[i]);
             }
         }
         text = converted;
@@ -193,6 +236,7 @@ int Run(const std::vector<std::string_view>& args) {
     io.write_error = [](std::string_view text) { WriteAll(2, text); };
     io.input_is_terminal = IsTerminal(0);
     io.error_is_terminal = IsTerminal(2);
+    io.error_columns = ErrorColumns;
     io.catch_interrupts = CatchInterrupts;
     io.interrupted = &interrupted;
     io.usable_processors = UsableProcessors();
@@ -216,12 +260,8 @@ int Run(const std::vector<std::string_view>& args) {
                                                              : std::string(steam_dir));
     };
 #endif
-    try {
-        return vessmark::RunIdTool(args, io);
-    } catch (const std::exception& error) {
-        WriteAll(2, std::string("vessmark-id: ") + error.what() + "\n");
-        return vessmark::kExitRejected;
-    }
+    // Every failure is said and given its status there, where tests reach it too.
+    return vessmark::RunIdTool(args, io);
 }
 
 }  // namespace
@@ -243,6 +283,7 @@ int wmain(int argc, wchar_t** argv) {
 }
 #else
 int main(int argc, char** argv) {
+    InterruptIgnoredAtStart();  // before anything could change it
     return Run(std::vector<std::string_view>(argv + (argc > 0 ? 1 : 0), argv + argc));
 }
 #endif

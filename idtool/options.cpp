@@ -5,6 +5,7 @@
 
 #include "base/decimal.h"
 #include "convert/text.h"
+#include "idtool/io.h"
 
 namespace vessmark {
 
@@ -47,18 +48,6 @@ Letters may be in either case. Standard input may be UTF-8 (with or without its
 byte-order mark) or UTF-16 with its mark.
 
 Options:
-)";
-
-constexpr std::string_view kExitStatus = R"(
-Exit status:
-  0  every id was converted
-  1  some input was rejected or not resolved, Steam's files gave no account,
-     or an entry of theirs was skipped (each is reported on standard error)
-  2  usage error
-  3  standard input could not be read or the output could not be written
-  130  --find-guids was interrupted (Ctrl-C); nothing of the batch was written
-
-Full documentation: man vessmark-id
 )";
 
 // Where an option's help starts, and the width its lines are wrapped to.
@@ -128,7 +117,11 @@ void AppendOptionHelp(std::string& out, const OptionInfo& option) {
     head.append(option.name);
     if (!option.argument.empty()) head.append(" ").append(option.argument);
     out.append(head).append(kHelpColumn - std::min(head.size(), kHelpColumn - 1), ' ');
-    const std::string help = option.help.empty() ? Wrapped(FieldHelp()) : std::string(option.help);
+    std::string help = option.help.empty() ? Wrapped(FieldHelp()) : std::string(option.help);
+    constexpr std::string_view kRange = "{range}";
+    if (const std::size_t at = help.find(kRange); at != std::string::npos) {
+        help.replace(at, kRange.size(), RangeText(option.range));
+    }
     for (std::size_t at = 0; at < help.size();) {
         const std::size_t end = std::min(help.find('\n', at), help.size());
         if (at != 0) out.append(kHelpColumn, ' ');
@@ -137,11 +130,44 @@ void AppendOptionHelp(std::string& out, const OptionInfo& option) {
     }
 }
 
-std::optional<std::chrono::seconds> TimeoutSeconds(std::string_view text) {
-    constexpr int kMaxTimeout = 600;
-    const auto seconds = ParseDecimal<int>(text);
-    if (text.size() > 3 || !seconds || *seconds < 1 || *seconds > kMaxTimeout) return std::nullopt;
-    return std::chrono::seconds(*seconds);
+// "--jobs must be a whole number from 1 to 1024".
+std::string RangeProblem(const OptionInfo& option) {
+    std::string problem(option.name);
+    if (option.range.max == option.range.min + 1)
+        return problem + " must be " + RangeText(option.range);
+    problem.append(" must be a whole number");
+    if (!option.range.unit.empty()) problem.append(" of ").append(option.range.unit);
+    return problem + " from " + RangeText(option.range);
+}
+
+// value as the option's number: digits only, no more of them than its largest value has
+// (so "0010" is refused where 10 is taken), within its range.
+std::optional<unsigned> NumberOf(const OptionInfo& option, std::string_view value) {
+    const std::size_t digits = std::to_string(option.range.max).size();
+    const auto number = value.size() > digits ? std::nullopt : ParseDecimal<unsigned>(value);
+    if (!number || *number < option.range.min || *number > option.range.max) return std::nullopt;
+    return number;
+}
+
+// The rules the rows carry, over the options given, in the table's order.
+std::string RuleProblem(OptionSet given, const Options& options) {
+    for (const OptionInfo& option : kOptions) {
+        if ((given & Bit(option.id)) == 0) continue;
+        for (const OptionInfo& other : kOptions) {
+            if ((option.excludes & given & Bit(other.id)) != 0) {
+                return std::string(option.name) + " and " + std::string(other.name) +
+                       " cannot be combined";
+            }
+        }
+        if (option.needs && (given & Bit(*option.needs)) == 0) {
+            return std::string(option.name) + std::string(option.needs_joint) +
+                   std::string(OptionOf(*option.needs).name);
+        }
+        if (!option.takes_ids && !options.ids.empty()) {
+            return std::string(option.name) + " takes no ids";
+        }
+    }
+    return {};
 }
 
 // The option args[i] names, taking its value from "--name=value" or the next argument.
@@ -169,11 +195,9 @@ const OptionInfo* TakeOption(std::span<const std::string_view> args, std::size_t
 
 // The problem with the command line, or an empty text when there is none.
 std::string Parse(std::span<const std::string_view> args, Options& options) {
-    bool json = false;
-    bool field = false;
+    OptionSet given = 0;
     std::string_view field_name;
     bool only_ids = false;
-    bool timeout = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (only_ids || arg.empty() || arg.front() != '-' || arg == "-") {
@@ -192,6 +216,13 @@ std::string Parse(std::span<const std::string_view> args, Options& options) {
             AppendTerminalSafe(problem, arg);
             return problem + "'";
         }
+        given |= Bit(option->id);
+        unsigned number = 0;
+        if (option->range.max != 0) {
+            const auto read = missing ? std::nullopt : NumberOf(*option, value);
+            if (!read) return RangeProblem(*option);
+            number = *read;
+        }
         switch (option->id) {
             case OptionId::Help:
                 options.help = true;
@@ -200,7 +231,10 @@ std::string Parse(std::span<const std::string_view> args, Options& options) {
                 options.version = true;
                 return {};
             case OptionId::Json:
-                json = true;
+                options.convert.format = OutputFormat::Json;
+                break;
+            case OptionId::Csv:
+                options.convert.format = OutputFormat::Csv;
                 break;
             case OptionId::Active:
                 options.active = true;
@@ -208,13 +242,9 @@ std::string Parse(std::span<const std::string_view> args, Options& options) {
             case OptionId::Resolve:
                 options.resolve = true;
                 break;
-            case OptionId::Timeout: {
-                const auto seconds = missing ? std::nullopt : TimeoutSeconds(value);
-                if (!seconds) return "--timeout must be a whole number of seconds from 1 to 600";
-                options.timeout = *seconds;
-                timeout = true;
+            case OptionId::Timeout:
+                options.timeout = std::chrono::seconds(number);
                 break;
-            }
             case OptionId::Local:
                 options.local = true;
                 break;
@@ -224,15 +254,9 @@ std::string Parse(std::span<const std::string_view> args, Options& options) {
             case OptionId::FindGuids:
                 options.find_guids = true;
                 break;
-            case OptionId::Jobs: {
-                constexpr unsigned kMaxJobs = 1024;
-                const auto jobs = missing ? std::nullopt : ParseDecimal<unsigned>(value);
-                if (!jobs || value.size() > 4 || *jobs < 1 || *jobs > kMaxJobs) {
-                    return "--jobs must be a whole number from 1 to 1024";
-                }
-                options.jobs = *jobs;
+            case OptionId::Jobs:
+                options.jobs = number;
                 break;
-            }
             case OptionId::SteamDir:
                 if (missing || value.empty()) return "--steam-dir needs a folder";
                 options.steam_dir = value;
@@ -253,39 +277,24 @@ std::string Parse(std::span<const std::string_view> args, Options& options) {
                     AppendTerminalSafe(problem, value);
                     return problem + "'; expected one of " + FieldNameList();
                 }
-                field = true;
+                options.convert.format = OutputFormat::Field;
                 break;
             }
             case OptionId::Steam2Prefix:
-                if (missing || (value != "0" && value != "1")) {
-                    return "--steam2-prefix must be 0 or 1";
-                }
-                options.convert.format_options.steam2_prefix = value == "1" ? 1 : 0;
+                options.convert.format_options.steam2_prefix = static_cast<int>(number);
                 break;
         }
     }
-    if (json && field) return "--json and --field cannot be combined";
-    if (timeout && !options.resolve) return "--timeout is for --resolve";
-    if (options.active && options.local) return "--active and --local cannot be combined";
-    if (options.active && !options.ids.empty()) return "--active takes no ids";
-    if (options.local && !options.ids.empty()) return "--local takes no ids";
-    if (options.local && options.resolve) return "--local and --resolve cannot be combined";
-    if (options.find_guids && options.local) return "--find-guids and --local cannot be combined";
-    if (options.find_guids && options.active) {
-        return "--find-guids and --active cannot be combined";
-    }
-    if (options.jobs != 0 && !options.find_guids) return "--jobs is for --find-guids";
+    if (std::string problem = RuleProblem(given, options); !problem.empty()) return problem;
+    // What --field's value needs, beyond what the option's row says.
+    const bool field = (given & Bit(OptionId::Field)) != 0;
     // Every account Steam lists is an individual's, so a group column would be all blanks.
     if (options.local && field && !options.account_field &&
         options.convert.field == IdField::Group) {
         return "--field group is not a form of the individual accounts --local lists";
     }
-    if (!options.local) {
-        if (!options.steam_dir.empty()) return "--steam-dir goes with --local";
-        if (options.show_login) return "--show-login goes with --local";
-        if (options.account_field) {
-            return "--field " + std::string(field_name) + " goes with --local";
-        }
+    if (!options.local && options.account_field) {
+        return "--field " + std::string(field_name) + " goes with --local";
     }
     if (options.account_field == AccountField::Login && !options.show_login) {
         return "--field login needs --show-login";
@@ -293,10 +302,10 @@ std::string Parse(std::span<const std::string_view> args, Options& options) {
     if (!options.active && !options.local && options.ids.empty()) options.ids.push_back("-");
     options.reads_input =
         std::find(options.ids.begin(), options.ids.end(), "-") != options.ids.end();
-    if (json) options.convert.format = OutputFormat::Json;
-    if (field) options.convert.format = OutputFormat::Field;
     // A table per line would break the one-line-per-input rule, so a batch is JSON.
-    if (options.reads_input && !field) options.convert.format = OutputFormat::Json;
+    if (options.reads_input && options.convert.format == OutputFormat::Table) {
+        options.convert.format = OutputFormat::Json;
+    }
     return {};
 }
 
@@ -335,10 +344,26 @@ std::string FieldNameList() {
     return names;
 }
 
+std::string RangeText(const OptionRange& range) {
+    return std::to_string(range.min) + (range.max == range.min + 1 ? " or " : " to ") +
+           std::to_string(range.max);
+}
+
 std::string HelpText() {
     std::string help(kUsage);
     for (const OptionInfo& option : kOptions) AppendOptionHelp(help, option);
-    help.append(kExitStatus);
+    help.append("\nExit status:\n");
+    for (const ExitStatusInfo& status : kExitStatuses) {
+        const std::string code = "  " + std::to_string(status.code) + "  ";
+        for (std::size_t at = 0; at < status.meaning.size();) {
+            const std::size_t end = std::min(status.meaning.find('\n', at), status.meaning.size());
+            help.append(at == 0 ? code : std::string(code.size(), ' '))
+                .append(status.meaning.substr(at, end - at))
+                .push_back('\n');
+            at = end + 1;
+        }
+    }
+    help.append("\nFull documentation: man vessmark-id\n");
     return help;
 }
 

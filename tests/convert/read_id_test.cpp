@@ -147,6 +147,9 @@ TEST(IdParsing, PublishedPairs) {
     EXPECT_EQ(ParseSteamId("qpn-pmn").id.account, 12229257u);
     EXPECT_EQ(Format(IdField::Invite, 12229257), "qpn-pmn");
     EXPECT_EQ(ParseSteamId("https://s.team/p/fff").id.account, 819u);
+    // Eight letters, the most an invite code has: the highest account.
+    EXPECT_EQ(ParseSteamId("https://s.team/p/wwww-wwww").id.account, 4294967295u);
+    EXPECT_EQ(Format(IdField::Invite, 4294967295u), "wwww-wwww");
     EXPECT_EQ(Format(IdField::Invite, 819), "fff");
     EXPECT_EQ(ParseSteamId("STEAM_0:0:4491990").id.account, 8983980u);
     EXPECT_EQ(Format(IdField::Steam2, 8983980), "STEAM_0:0:4491990");
@@ -332,7 +335,10 @@ constexpr Reject kRejects[] = {
     {"qpn-pm-n", kBareInviteReason},
     {"-", kBareInviteReason},
     {"bqpn-pmnb", "an invite code never starts with b"},
-    {"cbbbb-bbbbb", "an invite code has 1 to 8 letters"},  // 9 letters is more than 32 bits
+    // Nine letters and more are over 32 bits: never cut to another account's 32.
+    {"cbbb-bbbbc", "an invite code has 1 to 8 letters"},
+    {"https://s.team/p/cbbbbbbbc", "an invite code has 1 to 8 letters"},
+    {"cbbbb-bbbbb", "an invite code has 1 to 8 letters"},
     {"https://s.team/p/b", "the account number must not be 0"},
     // Text that is not UTF-8 is said to be so
     {"\xFF"

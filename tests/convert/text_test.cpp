@@ -98,5 +98,37 @@ TEST(Text, JsonStringsAreAlwaysValid) {
     for (const auto& c : cases) EXPECT_EQ(Json(c.in), c.out) << TerminalSafe(c.in);
 }
 
+// A spreadsheet runs a cell that starts with = + - or @ as a formula: such a cell is kept
+// as text behind a quote mark. Control characters and bytes that are not UTF-8 become
+// U+FFFD; a comma, a quote or a line end has the cell quoted.
+TEST(Text, CsvFieldsNeverRunAsFormulasAndAreAlwaysUtf8) {
+    const struct {
+        std::string_view in, out;
+    } cases[] = {
+        {"=1+2", "\"'=1+2\""},
+        {"+1", "\"'+1\""},
+        {"-2+3", "\"'-2+3\""},
+        {"@SUM(A1)", "\"'@SUM(A1)\""},
+        {"1-2", "1-2"},  // only the first character counts
+        {"#x", "#x"},
+        {" =1", " =1"},
+        {"", ""},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"a\nb", "\"a\nb\""},
+        {std::string_view("\x1b\0\x7f", 3), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xFF"
+         "a",
+         "\xEF\xBF\xBD"
+         "a"},
+        {"Привет", "Привет"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        AppendCsvField(out, c.in);
+        EXPECT_EQ(out, c.out) << TerminalSafe(c.in);
+    }
+}
+
 }  // namespace
 }  // namespace vessmark

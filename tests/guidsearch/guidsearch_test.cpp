@@ -211,8 +211,8 @@ TEST(GuidSearch, LaneWidthsFollowTheCpusFeatures) {
     }
 }
 
-// Plain integers are some 17 times slower than the widest lanes: a search left to choose
-// must take the widest.
+// Plain integers are many times slower than the widest lanes (bench/README.md): a search
+// left to choose must take the widest.
 TEST(GuidSearch, DefaultLanesAreTheWidestThisCpuRuns) {
     const GuidLanes expected = ExpectedDefault();
     EXPECT_EQ(GuidLanesName(DefaultGuidLanes()), GuidLanesName(expected));

@@ -6,10 +6,15 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "convert/input_lines.h"
+#include "convert/batch.h"
+#include "convert/formats.h"
 #include "fixture.h"
 #include "idtool/cli.h"
 #include "memory_io.h"
@@ -129,6 +134,150 @@ TEST(Batch, EmptyInputGivesNothing) {
     EXPECT_EQ(result.exit_code, kExitConverted);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "");
+}
+
+// Someone typing ids sees each answer before typing the next: everything a read brought
+// is answered before the next read is asked for.
+TEST(Batch, TypedIdsAreAnsweredBeforeTheNextRead) {
+    for (const std::vector<std::string_view>& args :
+         {std::vector<std::string_view>{"--field", "account"},
+          std::vector<std::string_view>{"--field", "account", "7", "-"}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const std::string before = args.size() > 2 ? "7\n" : "";
+        const struct {
+            std::string_view typed;
+            std::string shown;  // the output when the read after this one is asked for
+        } reads[] = {
+            {"12229257\n", before + "12229257\n"},
+            {"qpn-pmn\nnonsense\n", before + "12229257\n12229257\n\n"},
+            {"1", before + "12229257\n12229257\n\n"},  // a line not yet ended
+            {"", before + "12229257\n12229257\n\n1\n"},
+        };
+        MemoryIo memory;
+        std::size_t next = 0;
+        memory.io.input_is_terminal = true;
+        memory.io.read_input = [&](std::span<char> buffer) -> std::size_t {
+            EXPECT_EQ(memory.out, next == 0 ? before : reads[next - 1].shown) << "read " << next;
+            const std::string_view typed = reads[next++].typed;
+            std::copy(typed.begin(), typed.end(), buffer.begin());
+            return typed.size();
+        };
+        EXPECT_EQ(memory.Run(args), kExitRejected);
+        EXPECT_EQ(next, std::size(reads));
+        EXPECT_EQ(memory.out, reads[std::size(reads) - 1].shown);
+    }
+}
+
+// Typed input is told, once, how to end it; a file or a pipe is not.
+TEST(Batch, ATerminalIsToldHowToEndTheInput) {
+#ifdef _WIN32
+    const std::string hint = "vessmark-id: type ids, one per line; end with Ctrl-Z then Enter\n";
+#else
+    const std::string hint = "vessmark-id: type ids, one per line; end with Ctrl-D\n";
+#endif
+    for (const std::vector<std::string_view>& args :
+         {std::vector<std::string_view>{}, std::vector<std::string_view>{"--field", "guid", "-"},
+          std::vector<std::string_view>{"--find-guids"}}) {
+        for (const bool terminal : {true, false}) {
+            SCOPED_TRACE(testing::PrintToString(args) + (terminal ? " terminal" : " file"));
+            MemoryIo memory("12229257\n");
+            memory.io.input_is_terminal = terminal;
+            EXPECT_EQ(memory.Run(args), kExitConverted);
+            EXPECT_EQ(memory.err, terminal ? hint : "");
+        }
+    }
+    // Ids given as arguments read nothing: no hint.
+    MemoryIo memory;
+    memory.io.input_is_terminal = true;
+    EXPECT_EQ(memory.Run({"12229257"}), kExitConverted);
+    EXPECT_EQ(memory.err, "");
+}
+
+#ifdef _WIN32
+const std::filesystem::path kSourceDir = "Z:" VESSMARK_SOURCE_DIR;
+#else
+const std::filesystem::path kSourceDir = VESSMARK_SOURCE_DIR;
+#endif
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What the page's CSV download holds for these bytes: its converter, with the options
+// web/exports.cpp gives its CSV button.
+std::string PagesCsv(std::string_view bytes) {
+    return ConvertText(bytes, DownloadOptions(InfoOf(OutputFormat::Csv))).output;
+}
+
+// --csv writes, byte for byte, what the page's CSV holds for the same input: the page
+// tests' file in its encodings, and lines a spreadsheet would misread.
+TEST(Batch, CsvIsThePagesCsv) {
+    const std::string every_form = ReadFile(kSourceDir / "tests/web/fixtures/every_form.txt");
+    ASSERT_FALSE(every_form.empty());
+    std::string crlf = "\xEF\xBB\xBF";
+    for (const char c : every_form) crlf.append(c == '\n' ? "\r\n" : std::string(1, c));
+    std::string utf16le = "\xFF\xFE";
+    for (const char c : "=1+1\n12229257\n-2+3\r\n@x\n"s) utf16le.append({c, '\0'});
+    utf16le.pop_back();  // the literal's own terminator
+    utf16le.pop_back();
+    const std::string hostile =
+        "=HYPERLINK(\"http://x\")\n-2+3\n+1\n@SUM(A1)\n\"quoted\",x\n\x01ctl\n\xFF\xFE\n"
+        "8d3cb34e5ac9dc18d1971fa3378d3c0c\nhttps://steamcommunity.com/id/gaben\n\n"
+        "# a comment, with a comma\n\t[g:1:4]\n" +
+        std::string(kMaxLine + 10, '7') + "\n12229257";
+    for (const std::string& input : {every_form, crlf, utf16le, hostile, std::string()}) {
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, input.size() + 1}) {
+            SCOPED_TRACE(testing::Message() << input.substr(0, 16) << " in pieces of " << piece);
+            const Captured result = RunWithPieces({"--csv"}, input, piece);
+            EXPECT_TRUE(result.out == PagesCsv(input)) << result.out.substr(0, 400);
+        }
+    }
+}
+
+// A few rows written out by hand, the page's code aside: the header, an id, a formula
+// kept as text, an empty line, a control character.
+TEST(Batch, CsvRows) {
+    const std::string kReason =
+        "\"expected an account number, a SteamID64, STEAM_X:Y:Z, X:Y, [U:1:N], a profile "
+        "address, an invite code or a friend code\"";
+    const std::string expected =
+        "input,account,id64,guid,steamid,profile,steam2,steam3,invite,friend,group,type,"
+        "universe,instance,error\r\n"
+        "12229257,12229257,76561197972494985,8d3cb34e5ac9dc18d1971fa3378d3c0c,1:6114628,"
+        "http://steamcommunity.com/profiles/76561197972494985/,STEAM_0:1:6114628,"
+        "[U:1:12229257],qpn-pmn,ALQF4-BYCA,,individual,public,1,\r\n"
+        "\"'-2+3\"" +
+        std::string(14, ',') + kReason + "\r\n" + std::string(14, ',') + "\r\n" + "\xEF\xBF\xBDx" +
+        std::string(14, ',') + kReason + "\r\n";
+    const Captured result = RunWithPieces({"--csv"}, "12229257\n-2+3\n\n\x01x\n", 3);
+    EXPECT_EQ(result.exit_code, kExitRejected);
+    EXPECT_EQ(result.out, expected);
+
+    // Arguments are rows too; no input at all is the header alone, as on the page.
+    const std::string header = expected.substr(0, expected.find("\r\n") + 2);
+    EXPECT_EQ(RunWithPieces({"--csv", "12229257"}, "", 1).out,
+              expected.substr(0, expected.find("\"'-2")));
+    EXPECT_EQ(RunWithPieces({"--csv"}, "", 1).out, header);
+
+    // A GUID found is the row of its id; an interrupted search writes nothing, the header
+    // neither.
+    for (const bool cancelled : {false, true}) {
+        MemoryIo memory("8d3cb34e5ac9dc18d1971fa3378d3c0c\n");
+        memory.io.find_guids = [&](std::span<const GuidBytes> guids, const GuidSearchOptions&) {
+            GuidSearchResult found;
+            found.accounts.assign(guids.size(), AccountNumber{12229257});
+            found.cancelled = cancelled;
+            return found;
+        };
+        EXPECT_EQ(memory.Run({"--csv", "--find-guids"}),
+                  cancelled ? kExitInterrupted : kExitConverted);
+        EXPECT_EQ(memory.out, cancelled
+                                  ? ""
+                                  : header + "8d3cb34e5ac9dc18d1971fa3378d3c0c" +
+                                        expected.substr(header.size() + 8, expected.find("\"'-2") -
+                                                                               header.size() - 8));
+    }
 }
 
 }  // namespace

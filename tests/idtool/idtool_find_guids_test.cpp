@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "guidsearch/guidsearch.h"
@@ -107,8 +110,8 @@ TEST(FindGuids, WithoutTheFlagAGuidIsRejectedAndNothingSearched) {
     EXPECT_EQ(memory.Run({"--field", "account"}), kExitRejected);
     EXPECT_EQ(memory.out, "\n12229257\n");
     EXPECT_EQ(search.calls, 0);
-    EXPECT_NE(memory.err.find("a GUID names no account by itself; --find-guids searches every "
-                              "public account for it, about "),
+    EXPECT_NE(memory.err.find("a GUID names no account by itself; vessmark-id --find-guids "
+                              "searches every public account for it, about "),
               std::string::npos)
         << memory.err;
     EXPECT_NE(memory.err.find(" on this computer\n"), std::string::npos) << memory.err;
@@ -204,6 +207,154 @@ TEST(FindGuids, InterruptedSearchWritesNoOutputAndExits130) {
               "vessmark-id: interrupted: 0% of the accounts searched, 0 of 2 GUIDs found; "
               "nothing written\n");
     EXPECT_EQ(catching, (std::vector<bool>{true, false}));
+}
+
+// A failure that is not the input's (no memory, a thread that cannot start) is said
+// plainly, with its own status, and nothing of the batch is written.
+TEST(FindGuids, InternalFailuresSayWhatAndExitWithTheirOwnStatus) {
+    const struct {
+        const char* what;
+        std::function<void()> fail;
+        std::string err_start;
+    } cases[] = {
+        {"out of memory", [] { throw std::bad_alloc(); }, "vessmark-id: out of memory\n"},
+        {"a vector past its limit", [] { throw std::length_error("vector::_M_realloc_insert"); },
+         "vessmark-id: out of memory\n"},
+        {"no thread could start",
+         [] {
+             throw std::system_error(
+                 std::make_error_code(std::errc::resource_unavailable_try_again));
+         },
+         "vessmark-id: cannot start a thread: "},
+        {"anything else", [] { throw std::runtime_error("lanes table empty"); },
+         "vessmark-id: internal failure: lanes table empty\n"},
+        {"not even an exception", [] { throw 7; }, "vessmark-id: internal failure\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string input = "12229257\n" + GuidText(12229257) + "\n";
+        MemoryIo memory(input);
+        memory.io.find_guids = [&](std::span<const GuidBytes>, const GuidSearchOptions&) {
+            c.fail();
+            return GuidSearchResult{};
+        };
+        EXPECT_EQ(memory.Run({"--find-guids", "--jobs", "1024"}), kExitInternal);
+        EXPECT_EQ(memory.out, "");
+        EXPECT_EQ(memory.err.rfind(c.err_start, 0), 0u) << memory.err;
+        // One line, and no type's name in it.
+        EXPECT_EQ(std::count(memory.err.begin(), memory.err.end(), '\n'), 1) << memory.err;
+        EXPECT_GT(memory.err.size(), c.err_start.size() - 1) << memory.err;
+        EXPECT_EQ(memory.err.find("std::"), std::string::npos) << memory.err;
+    }
+}
+
+// The progress line on a terminal 80 columns wide, a thousand GUIDs searched: at most 79
+// characters, what is cut away first the rate, then the time left.
+TEST(FindGuids, ProgressLineFitsTheTerminal) {
+    constexpr std::uint64_t kAll = std::uint64_t{1} << 32;
+    const GuidSearchProgress half{kAll / 2, kAll, 103};
+    const struct {
+        GuidSearchProgress progress;
+        double seconds;
+        std::size_t guids;
+        std::size_t columns;
+        std::string_view line;
+    } cases[] = {
+        // 84 characters: whole on 85 columns, without the rate on 84.
+        {half, 10.0, 300, 85,
+         "vessmark-id: 50% searched, 215 million accounts/s, 0:10 left, 103 of 300 GUIDs found"},
+        {half, 10.0, 300, 84, "vessmark-id: 50% searched, 0:10 left, 103 of 300 GUIDs found"},
+        {half, 10.0, 1000, 80, "vessmark-id: 50% searched, 0:10 left, 103 of 1000 GUIDs found"},
+        // 61 characters: with the time left on 62 columns, without it on 61.
+        {half, 10.0, 1000, 62, "vessmark-id: 50% searched, 0:10 left, 103 of 1000 GUIDs found"},
+        {half, 10.0, 1000, 61, "vessmark-id: 50% searched, 103 of 1000 GUIDs found"},
+        {half, 10.0, 1000, 30, "vessmark-id: 50% searched, 10"},
+        {half, 10.0, 1000, 0, "vessmark-id: 50% searched, 0:10 left, 103 of 1000 GUIDs found"},
+        {{0, kAll, 0}, 0.0, 1000, 80, "vessmark-id: 0% searched, starting, 0 of 1000 GUIDs found"},
+        {{0, kAll, 0}, 0.0, 1000, 50, "vessmark-id: 0% searched, 0 of 1000 GUIDs found"},
+        // Over an hour: hours, then minutes of the hour.
+        {half, 3723.0, 1, 200,
+         "vessmark-id: 50% searched, 1 million accounts/s, 1:02:03 left, 0 of 1 GUID found"},
+        {half, 36000.0 + 59 * 60 + 59, 1, 200,
+         "vessmark-id: 50% searched, 0 million accounts/s, 10:59:59 left, 0 of 1 GUID found"},
+    };
+    for (const auto& c : cases) {
+        GuidSearchProgress progress = c.progress;
+        if (c.guids == 1) progress.found = 0;
+        EXPECT_EQ(FittedProgressText(progress, c.seconds, c.guids, c.columns), c.line)
+            << c.columns << " columns";
+    }
+}
+
+// Redrawn in place: a shorter line blanks what the longer one left, within the width, and
+// the end erases the line.
+TEST(FindGuids, ProgressRedrawsBlankWhatTheLastOneLeft) {
+    constexpr std::uint64_t kAll = std::uint64_t{1} << 32;
+    std::size_t columns = 200;
+    std::vector<std::string> writes;
+    ProgressLine line([&](std::string_view text) { writes.emplace_back(text); }, 1000,
+                      [&] { return columns; });
+    const struct {
+        GuidSearchProgress progress;
+        double seconds;
+        std::size_t columns;
+        std::string written;
+    } steps[] = {
+        {{0, kAll, 0}, 0.0, 200, "\rvessmark-id: 0% searched, starting, 0 of 1000 GUIDs found"},
+        {{kAll / 2, kAll, 10},
+         10.0,
+         200,
+         "\rvessmark-id: 50% searched, 215 million accounts/s, 0:10 left, 10 of 1000 GUIDs "
+         "found"},
+        // The rate down to two digits: one character shorter, one blank ("...foundd").
+        {{kAll / 2, kAll, 10},
+         22.6,
+         200,
+         "\rvessmark-id: 50% searched, 95 million accounts/s, 0:23 left, 10 of 1000 GUIDs "
+         "found "},
+        // A terminal made narrower: cut, and nothing blanked past its last column but one.
+        {{kAll, kAll, 1000}, 20.0, 40, "\rvessmark-id: 100% searched, 1000 of 100"},
+        {{kAll, kAll, 1000},
+         20.0,
+         80,
+         "\rvessmark-id: 100% searched, 0:00 left, 1000 of 1000 GUIDs found"},
+        {{kAll, kAll, 1000},
+         20.0,
+         60,
+         "\rvessmark-id: 100% searched, 1000 of 1000 GUIDs found" + std::string(7, ' ')},
+    };
+    for (const auto& step : steps) {
+        columns = step.columns;
+        line.Draw(step.progress, step.seconds);
+        EXPECT_EQ(writes.back(), step.written) << step.columns << " columns";
+    }
+    columns = 80;
+    line.Erase();
+    EXPECT_EQ(writes.back(), "\r" + std::string(52, ' ') + "\r");
+    // Drawn again after the erase: nothing left to blank.
+    line.Draw({kAll, kAll, 1000}, 20.0);
+    EXPECT_EQ(writes.back(), "\rvessmark-id: 100% searched, 0:00 left, 1000 of 1000 GUIDs found");
+}
+
+// How long a whole search would take, as a GUID's rejection says it.
+TEST(FindGuids, SearchTimeEstimate) {
+    const struct {
+        double rate_per_thread;
+        unsigned threads;
+        std::string_view said;
+    } cases[] = {
+        {100e6, 4, "about 11 seconds"},  // 2^32 / 4e8 = 10.7
+        {100e6, 0, "about 43 seconds"},  // 0 threads: one
+        {50e6, 1, "about 86 seconds"},
+        {47e6, 1, "about 2 minutes"},  // 91.4 s
+        {1e6, 1, "about 72 minutes"},  // 71.6 min
+        {4e9, 8, "about 1 second"},
+        {0, 1, "about 71582788 minutes"},  // no rate measured: one account a second
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SearchTimeEstimate(c.rate_per_thread, c.threads), c.said)
+            << c.rate_per_thread << " x " << c.threads;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "idtool/io.h"
+#include "memory_io.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -74,27 +77,106 @@ bool InMarkdown(std::string text, std::string_view name) {
            text.find("**" + word + "**") != std::string::npos;
 }
 
-TEST(Options, EveryFieldIsInTheHelpTheManPageAndTheReference) {
-    const std::string help = HelpText();
-    const std::string man_page = ReadFile(kSourceDir / "packaging" / "vessmark-id.1");
+// A section of the man page: from ".SH <name>" to the next ".SH".
+std::string ManSection(const std::string& page, std::string_view name) {
+    const std::string head = ".SH " + std::string(name) + "\n";
+    const std::size_t start = page.find(head);
+    if (start == std::string::npos) return {};
+    const std::size_t end = page.find("\n.SH ", start + head.size());
+    return page.substr(start + head.size(),
+                       end == std::string::npos ? std::string::npos : end - start - head.size());
+}
+
+// The words a section's .TP entries name, in their order: the first word of the line
+// after each .TP, fonts and roff's "\-" undone (".BI \-\-jobs " n"" names --jobs).
+std::vector<std::string> TaggedNames(const std::string& section) {
+    std::vector<std::string> names;
+    std::istringstream lines(section);
+    bool tag = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line == ".TP") {
+            tag = true;
+            continue;
+        }
+        if (!tag) continue;
+        tag = false;
+        std::string word = line.substr(line.find(' ') + 1);
+        word = word.substr(0, word.find(' '));
+        for (std::size_t at = word.find("\\-"); at != std::string::npos; at = word.find("\\-"))
+            word.erase(at, 1);
+        names.push_back(word);
+    }
+    return names;
+}
+
+const std::string& ManPage() {
+    static const std::string page = ReadFile(kSourceDir / "packaging" / "vessmark-id.1");
+    return page;
+}
+
+TEST(Options, EveryFieldIsInTheManPageAndTheReference) {
+    const std::string& man_page = ManPage();
     const std::string readme = ReadFile(kSourceDir / "README.md");
     const std::string reference = ReadFile(kSourceDir / "docs" / "vessmark-id.md");
     ASSERT_FALSE(man_page.empty()) << "packaging/vessmark-id.1 not read";
     ASSERT_FALSE(readme.empty()) << "README.md not read";
+    // FIELDS lists every name --field takes, as JSON orders them, and no other.
+    std::vector<std::string> expected;
+    for (const std::string_view name : FieldNames()) expected.emplace_back(name);
+    EXPECT_EQ(TaggedNames(ManSection(man_page, "FIELDS")), expected);
     for (const std::string_view name : FieldNames()) {
-        EXPECT_TRUE(HasWord(help, name)) << name << " is missing from --help";
         EXPECT_TRUE(InManPage(man_page, name))
             << name << " is missing from packaging/vessmark-id.1";
         EXPECT_TRUE(InMarkdown(readme, name) || InMarkdown(reference, name))
             << name << " is missing from README.md's and docs/vessmark-id.md's field lists";
     }
+    // --help writes the id fields from the table; --local's fields are in its own words.
+    const std::string help = HelpText();
+    for (const AccountFieldName& entry : kAccountFieldNames) {
+        EXPECT_TRUE(HasWord(help, entry.name)) << entry.name << " is missing from --help";
+    }
+}
+
+// The man page's OPTIONS and EXIT STATUS say what the tables say, in their order.
+TEST(Options, TheManPageDescribesEveryOptionAndExitStatus) {
+    std::vector<std::string> options;
+    for (const OptionInfo& option : kOptions) options.emplace_back(option.name);
+    EXPECT_EQ(TaggedNames(ManSection(ManPage(), "OPTIONS")), options);
+    // A number's range as the parser takes it, in the option's entry.
+    const std::string section = ManSection(ManPage(), "OPTIONS");
+    for (const OptionInfo& option : kOptions) {
+        if (option.range.max == 0) continue;
+        std::string tag = ".BI ";
+        for (const char c : option.name) tag.append(c == '-' ? "\\-" : std::string(1, c));
+        const std::size_t entry = section.find(tag);
+        ASSERT_NE(entry, std::string::npos) << option.name;
+        const std::string text = section.substr(entry, section.find(".TP", entry) - entry);
+        const std::string range = " " + RangeText(option.range);
+        const std::size_t at = text.find(range);
+        EXPECT_TRUE(at != std::string::npos && !IsWordChar(text[at + range.size()]))
+            << option.name << ": " << text;
+    }
+    std::vector<std::string> statuses;
+    for (const ExitStatusInfo& status : kExitStatuses)
+        statuses.push_back(std::to_string(status.code));
+    EXPECT_EQ(TaggedNames(ManSection(ManPage(), "EXIT STATUS")), statuses);
 }
 
 TEST(Options, HelpEndsByNamingTheManPage) {
     const std::string help = HelpText();
     EXPECT_TRUE(help.ends_with("\nFull documentation: man vessmark-id\n")) << help;
-    for (const OptionInfo& option : kOptions) {
-        EXPECT_NE(help.find("\n  " + std::string(option.name)), std::string::npos) << option.name;
+    // Every line fits a terminal 80 columns wide, ranges and statuses filled in.
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+    // As a reader looks them up: the ranges and the statuses as written by hand here.
+    for (const std::string_view text :
+         {"  --jobs N             with --find-guids: search in N threads, 1 to 1024\n",
+          "  --timeout SECONDS    the longest one look-up may take, 1 to 600 (default 10)\n",
+          "  --steam2-prefix N    write Steam2 text as STEAM_N:Y:Z, N 0 or 1 (default 0)\n",
+          "\nExit status:\n  0  every id was converted\n",
+          "\n  4  internal failure (out of memory, a thread that cannot start)\n",
+          "\n  130  --find-guids was interrupted"}) {
+        EXPECT_NE(help.find(text), std::string::npos) << text;
     }
 }
 
@@ -141,6 +223,89 @@ TEST(Options, EveryChoiceIsWorkedOutOnce) {
     EXPECT_EQ(parsed.environment_problem,
               "VESSMARK_COMMUNITY_URL may only name a test server on this computer: "
               "http://127.0.0.1:PORT or http://[::1]:PORT");
+}
+
+// The accepted edges of every ranged option, and what lies past them, as a user meets
+// them: through the whole run, with the messages written out here.
+TEST(Options, RangesTakeTheirEdgesAndRefuseWhatIsPast) {
+    constexpr std::string_view kGuid = "8d3cb34e5ac9dc18d1971fa3378d3c0c";  // 12229257's
+    const std::string kJobs = "--jobs must be a whole number from 1 to 1024";
+    const std::string kTimeout = "--timeout must be a whole number of seconds from 1 to 600";
+    const std::string kPrefix = "--steam2-prefix must be 0 or 1";
+    const struct {
+        std::vector<std::string_view> args;
+        std::string problem;  // empty: accepted
+        unsigned jobs = 0;    // the threads the search was asked for
+        std::string out = {};
+    } cases[] = {
+        {{"--find-guids", "--jobs", "1024", kGuid}, "", 1024},
+        {{"--find-guids", "--jobs=1", kGuid}, "", 1},
+        {{"--find-guids", "--jobs", "1025", kGuid}, kJobs},
+        {{"--find-guids", "--jobs", "0", kGuid}, kJobs},
+        {{"--find-guids", "--jobs", "01024", kGuid}, kJobs},
+        {{"--find-guids", "--jobs", "-1", kGuid}, kJobs},
+        {{"--resolve", "--timeout", "1", "12229257"}, ""},
+        {{"--resolve", "--timeout=600", "12229257"}, ""},
+        {{"--resolve", "--timeout", "601", "12229257"}, kTimeout},
+        {{"--resolve", "--timeout", "0", "12229257"}, kTimeout},
+        {{"--steam2-prefix", "0", "--field", "steam2", "12229257"}, "", 0, "STEAM_0:1:6114628\n"},
+        {{"--steam2-prefix=1", "--field", "steam2", "12229257"}, "", 0, "STEAM_1:1:6114628\n"},
+        {{"--steam2-prefix", "2", "12229257"}, kPrefix},
+        {{"--steam2-prefix", "01", "12229257"}, kPrefix},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        MemoryIo memory;
+        unsigned jobs = 0;
+        memory.io.find_guids = [&](std::span<const GuidBytes> guids,
+                                   const GuidSearchOptions& options) {
+            jobs = options.jobs;
+            GuidSearchResult found;
+            found.accounts.assign(guids.size(), AccountNumber{12229257});
+            return found;
+        };
+        memory.io.http_get = [](const HttpRequest&) -> HttpResponse {
+            ADD_FAILURE() << "no name to look up";
+            return {};
+        };
+        const int status = memory.Run(c.args);
+        if (c.problem.empty()) {
+            EXPECT_EQ(status, kExitConverted) << memory.err;
+            EXPECT_EQ(jobs, c.jobs);
+            if (!c.out.empty()) EXPECT_EQ(memory.out, c.out);
+        } else {
+            EXPECT_EQ(status, kExitUsage);
+            EXPECT_EQ(memory.err, "vessmark-id: " + c.problem +
+                                      "\nTry 'vessmark-id --help' for more information.\n");
+        }
+    }
+}
+
+// What an option needs or excludes, --csv's among them, as the messages say it.
+TEST(Options, RulesBetweenOptions) {
+    const struct {
+        std::vector<std::string_view> args;
+        std::string_view problem;
+    } cases[] = {
+        {{"--csv", "--json"}, "--csv and --json cannot be combined"},
+        {{"--json", "--csv"}, "--csv and --json cannot be combined"},
+        {{"--csv", "--field", "guid"}, "--csv and --field cannot be combined"},
+        {{"--csv", "--local"}, "--csv and --local cannot be combined"},
+        {{"--timeout", "5", "1"}, "--timeout is for --resolve"},
+        {{"--jobs", "2", "1"}, "--jobs is for --find-guids"},
+        {{"--steam-dir", "x"}, "--steam-dir goes with --local"},
+        {{"--show-login", "--active"}, "--show-login goes with --local"},
+        {{"--active", "--find-guids"}, "--find-guids and --active cannot be combined"},
+        {{"--active", "1"}, "--active takes no ids"},
+        {{"--local", "-"}, "--local takes no ids"},
+        {{"--csv", "--active", "--resolve", "--find-guids", "--jobs=3"},
+         "--find-guids and --active cannot be combined"},
+        {{"--csv", "--find-guids", "--resolve", "--timeout", "3", "--jobs=3"}, ""},
+    };
+    for (const auto& c : cases) {
+        const ParsedOptions parsed = ParseOptions(c.args, std::nullopt);
+        EXPECT_EQ(parsed.usage_problem, c.problem) << testing::PrintToString(c.args);
+    }
 }
 
 }  // namespace

@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +21,11 @@
 #include <thread>
 #include <vector>
 
+#include <poll.h>
+
+#include <optional>
+
+#include "idtool/io.h"
 #include "program_expect.h"
 #include "run_program.h"
 
@@ -217,6 +227,241 @@ TEST(Program, InterruptedSearchExits130) {
     EXPECT_EQ(err.rfind("vessmark-id: interrupted: ", 0), 0u) << err;
     EXPECT_TRUE(err.ends_with("% of the accounts searched, 0 of 1 GUID found; nothing written\n"))
         << err;
+}
+
+// A vessmark-id child of the test's own making, for what RunIdToolProgram cannot set up:
+// a limit, a signal ignored from the start, standard error on a terminal.
+struct Child {
+    std::vector<std::string> args;
+    std::string input;                    // standard input, from a file
+    std::optional<rlim_t> address_space;  // RLIMIT_AS, in bytes
+    bool interrupt_ignored = false;       // SIGINT ignored, as a shell's background job has it
+    int error_terminal = -1;              // a pseudo-terminal's master: standard error its slave
+
+    pid_t pid = -1;
+    fs::path in_file = Temp("in");
+    fs::path out_file = Temp("out");
+    fs::path err_file = Temp("err");
+
+    static fs::path Temp(std::string_view what) {
+        return fs::temp_directory_path() /
+               ("vessmark-child-" + std::string(what) + "-" + std::to_string(getpid()));
+    }
+
+    void Start() {
+        std::ofstream(in_file, std::ios::binary) << input;
+        std::vector<std::string> all = {
+            (fs::read_symlink("/proc/self/exe").parent_path() / "vessmark-id").string()};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& arg : all) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const std::string slave = error_terminal >= 0 ? ptsname(error_terminal) : "";
+        pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid != 0) return;
+        const int in = open(in_file.c_str(), O_RDONLY);
+        const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = error_terminal >= 0
+                            ? open(slave.c_str(), O_RDWR | O_NOCTTY)
+                            : open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
+            dup2(err, 2) < 0) {
+            _exit(126);
+        }
+        if (address_space) {
+            const rlimit limit{*address_space, *address_space};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+        }
+        if (interrupt_ignored) signal(SIGINT, SIG_IGN);  // kept across exec
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+
+    // The exit status, or -signal; a child still running at the deadline is killed and
+    // the test failed.
+    int Wait(std::chrono::seconds limit = std::chrono::seconds(120)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ADD_FAILURE() << "vessmark-id did not end in time";
+                return -SIGKILL;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    }
+
+    bool Running() {
+        int status = 0;
+        return waitpid(pid, &status, WNOHANG) == 0;
+    }
+
+    std::size_t Threads() const {
+        std::size_t count = 0;
+        std::error_code error;
+        for (auto it = fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error);
+             !error && it != fs::directory_iterator(); ++it) {
+            ++count;
+        }
+        return count;
+    }
+
+    static std::string Read(const fs::path& path) {
+        std::ifstream stream(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(stream), {}};
+    }
+    std::string Out() const { return Read(out_file); }
+    std::string Err() const { return Read(err_file); }
+
+    ~Child() {
+        if (pid > 0 && Running()) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        std::error_code ignored;
+        fs::remove(in_file, ignored);
+        fs::remove(out_file, ignored);
+        fs::remove(err_file, ignored);
+    }
+};
+
+// This process's address space now, in bytes: a child like it needs about as much to
+// start (a sanitizer's shadow memory is most of it), and the limit is this plus 1 GB.
+rlim_t AddressSpaceNow() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+    }
+    return 0;
+}
+
+// As `ulimit -v 1000000; vessmark-id --find-guids --jobs 1024 <guid>`: the stacks of 1024
+// threads do not fit, so some thread cannot start. The program must not abort: it
+// answers with the threads that did start, or says why not with the status for an
+// internal failure.
+TEST(Program, ThreadsThatCannotStartDoNotAbort) {
+    Child child;
+    child.args = {"--find-guids", "--jobs",  "1024",
+                  "--field",      "account", "8d3cb34e5ac9dc18d1971fa3378d3c0c"};
+    child.address_space = AddressSpaceNow() + rlim_t{1000000} * 1024;
+    child.Start();
+    const int status = child.Wait();
+    const std::string err = child.Err();
+    ASSERT_TRUE(status == 0 || status == kExitInternal)
+        << "status " << status << ", standard error: " << err;
+    if (status == 0) {
+        EXPECT_EQ(child.Out(), "12229257\n");
+    } else {
+        EXPECT_EQ(child.Out(), "");
+        EXPECT_TRUE(err.starts_with("vessmark-id: cannot start a thread: ") ||
+                    err == "vessmark-id: out of memory\n")
+            << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+}
+
+// Started with SIGINT ignored (a script's background job), the search does not stop on
+// SIGINT; it ends only when the test kills it.
+TEST(Program, InterruptIgnoredAtStartStaysIgnored) {
+    Child child;
+    child.args = {"--find-guids", "--jobs", "2", "00000000000000000000000000000000"};
+    child.interrupt_ignored = true;
+    child.Start();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (child.Threads() < 3 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_GE(child.Threads(), 3u) << "the search's threads did not start";
+    kill(child.pid, SIGINT);
+    // A handler would end it within a few milliseconds, at the next piece of work.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(child.Running()) << "stopped by an ignored SIGINT, standard error: " << child.Err();
+    kill(child.pid, SIGTERM);
+    EXPECT_EQ(child.Wait(), -SIGTERM);
+    EXPECT_EQ(child.Out(), "");
+}
+
+// A thousand GUIDs searched with standard error on a terminal 80 columns wide: one
+// progress line, rewritten in place (no line end, no redraw past the 79th column), then,
+// once the terminal is made 40 columns wide, within 39.
+TEST(Program, ProgressLineStaysOnOneRowOfTheTerminal) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 80;
+    ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
+    // The terminal passes bytes as they are (no "\n" made "\r\n"); held open here too, so
+    // that reading it never fails for want of a reader on the other side.
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    termios mode{};
+    tcgetattr(slave, &mode);
+    cfmakeraw(&mode);
+    tcsetattr(slave, TCSANOW, &mode);
+    Child child;
+    // Made-up GUIDs (that an account has one is a chance of 1 in 2^86): the search runs
+    // until it is stopped.
+    for (int i = 0; i < 1000; ++i) {
+        char guid[33];
+        std::snprintf(guid, sizeof guid, "%024d%08x", i, 0u);
+        child.input.append(guid).append("\n");
+    }
+    child.args = {"--find-guids", "--jobs", "2"};
+    child.error_terminal = master;
+    child.Start();
+
+    std::string seen;
+    const auto read_until = [&](std::size_t redraws, std::chrono::seconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (static_cast<std::size_t>(std::count(seen.begin(), seen.end(), '\r')) < redraws &&
+               std::chrono::steady_clock::now() < deadline) {
+            pollfd poll_fd{master, POLLIN, 0};
+            if (poll(&poll_fd, 1, 100) <= 0) continue;
+            char buffer[4096];
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0) break;
+            seen.append(buffer, static_cast<std::size_t>(n));
+        }
+    };
+    read_until(4, std::chrono::seconds(60));
+    const std::size_t at_80 = seen.size();
+    size.ws_col = 40;
+    ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
+    kill(child.pid, SIGWINCH);  // the child's terminal is not its controlling one
+    read_until(static_cast<std::size_t>(std::count(seen.begin(), seen.end(), '\r')) + 5,
+               std::chrono::seconds(60));
+    kill(child.pid, SIGINT);
+    EXPECT_EQ(child.Wait(), kExitInterrupted);
+    read_until(SIZE_MAX, std::chrono::seconds(1));
+    close(slave);
+    close(master);
+
+    // Redraws and blanks, each after a carriage return; the message after the last one
+    // alone ends a line.
+    const std::size_t message = seen.rfind('\r');
+    ASSERT_NE(message, std::string::npos) << seen;
+    EXPECT_EQ(seen.find('\n'), seen.size() - 1) << "a line end before the last message: " << seen;
+    EXPECT_EQ(seen.substr(message + 1).rfind("vessmark-id: interrupted: ", 0), 0u) << seen;
+    std::size_t redraws = 0;
+    std::size_t narrow = 0;  // redraws once the terminal is 40 columns wide
+    for (std::size_t at = seen.find('\r'); at < message;) {
+        const std::size_t next = seen.find('\r', at + 1);
+        const std::string_view drawn = std::string_view(seen).substr(at + 1, next - at - 1);
+        if (!drawn.empty()) ++redraws;
+        EXPECT_LE(drawn.size(), 79u) << drawn;
+        // The first redraw after the resize may have been on its way already.
+        if (at >= at_80 && ++narrow > 2) EXPECT_LE(drawn.size(), 39u) << drawn;
+        at = next;
+    }
+    EXPECT_GE(redraws, 8u) << seen;
+    EXPECT_GT(narrow, 3u) << seen;
 }
 
 }  // namespace

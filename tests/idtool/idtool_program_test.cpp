@@ -259,6 +259,22 @@ TEST(Program, LargeBatchToGuids) {
         << "output differs; " << result.out.size() << " bytes, " << expected.size() << " expected";
 }
 
+// --csv's bytes are the same on every system: its rows end with CR LF, written as they are
+// where the program's other lines get the platform's own end.
+TEST(Program, CsvIsTheSameBytesOnEverySystem) {
+    const ProgramResult result = RunIdToolProgram({"--csv"}, "12229257\n=1+1\n\n");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.raw_out,
+              "input,account,id64,guid,steamid,profile,steam2,steam3,invite,friend,group,type,"
+              "universe,instance,error\r\n"
+              "12229257,12229257,76561197972494985,8d3cb34e5ac9dc18d1971fa3378d3c0c,1:6114628,"
+              "http://steamcommunity.com/profiles/76561197972494985/,STEAM_0:1:6114628,"
+              "[U:1:12229257],qpn-pmn,ALQF4-BYCA,,individual,public,1,\r\n"
+              "\"'=1+1\",,,,,,,,,,,,,,\"expected an account number, a SteamID64, STEAM_X:Y:Z, "
+              "X:Y, [U:1:N], a profile address, an invite code or a friend code\"\r\n" +
+                  std::string(14, ',') + "\r\n");
+}
+
 struct UsageCase {
     std::vector<std::string> args;
     std::string message;
@@ -269,8 +285,9 @@ TEST(Program, UsageErrorsExitWithTwo) {
         "account, id64, guid, steamid, profile, steam2, steam3, invite, friend, group, type, "
         "universe, instance (with --local also persona, most_recent, last_login, login)";
     // Exit codes are told in --help.
-    EXPECT_NE(RunIdToolProgram({"--help"}).out.find("  3  standard input could not be read"),
-              std::string::npos);
+    const std::string help = RunIdToolProgram({"--help"}).out;
+    EXPECT_NE(help.find("  3  standard input could not be read"), std::string::npos);
+    EXPECT_NE(help.find("  4  internal failure"), std::string::npos);
     const std::vector<UsageCase> cases = {
         {{"--bogus", "1"}, "unknown option '--bogus'"},
         {{"--field"}, "--field needs a name: " + kFields},

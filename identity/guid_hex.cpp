@@ -1,0 +1,28 @@
+// Reading a GUID's hex text: in a file of its own, so that the window, which only writes
+// GUIDs, links none of it.
+
+#include "identity/identity.h"
+
+namespace vessmark {
+
+std::optional<GuidBytes> ParseGuidHex(std::string_view text) {
+    if (text.size() != 32) return std::nullopt;
+    GuidBytes bytes{};
+    for (std::size_t i = 0; i < 32; ++i) {
+        const char ch = text[i];
+        unsigned digit;
+        if (ch >= '0' && ch <= '9') {
+            digit = static_cast<unsigned>(ch - '0');
+        } else if (ch >= 'a' && ch <= 'f') {
+            digit = static_cast<unsigned>(ch - 'a' + 10);
+        } else if (ch >= 'A' && ch <= 'F') {
+            digit = static_cast<unsigned>(ch - 'A' + 10);
+        } else {
+            return std::nullopt;
+        }
+        bytes[i / 2] = static_cast<std::uint8_t>(bytes[i / 2] << 4 | digit);
+    }
+    return bytes;
+}
+
+}  // namespace vessmark
