@@ -63,8 +63,10 @@ for (const count of [1, 1000]) {
     document.documentElement.dataset.state = 'searching-bench';
     document.getElementById('find').click();
   });
-  await page.waitForFunction(() => document.documentElement.dataset.state === 'done',
-                             {timeout: 3600000, polling: 50});
+  // Polled from here: a search outlasts one protocol call's time limit.
+  while (await page.evaluate(() => document.documentElement.dataset.state) !== 'done') {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
   lines.push(`search_page_${count} ${(Number(process.hrtime.bigint() - start) / 1e9).toFixed(2)}`);
   // The JSON Lines, for the bytes.
   for (const old of fs.readdirSync(work)) fs.rmSync(path.join(work, old));
