@@ -372,7 +372,7 @@
         probe.terminate();
         resolve(event.data.rate);
       };
-      probe.postMessage({type: 'search-module', module, digests: new ArrayBuffer(0),
+      probe.postMessage({type: 'search-module', module, digests: new ArrayBuffer(16),
                          measure: true});
     });
   }

@@ -91,16 +91,3 @@ VESSMARK_EXPORT(vs_take_found) std::uint32_t vs_take_found() {
 VESSMARK_EXPORT(vs_taken) const std::uint32_t* vs_taken() {
     return search.found.data();
 }
-
-// count accounts scanned with the widest lanes and a filter no word passes, as
-// vessmark-id measures its rate (GuidSearchRatePerThread): the page times it, for how
-// long a search would take.
-VESSMARK_EXPORT(vs_time) void vs_time(std::uint32_t count) {
-    const auto table = vessmark::guidsearch::LaneTable();
-    vessmark::guidsearch::Filter none;
-    vessmark::guidsearch::StepKeys(none.step_keys);
-    const vessmark::guidsearch::HitSink sink;
-    for (std::uint32_t at = 0; at < count; at += 65536) {
-        table.back().scan(0x40000000u + at, count - at < 65536 ? count - at : 65536, none, sink);
-    }
-}

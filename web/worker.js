@@ -141,11 +141,18 @@ function keepGuids() {
 // (GuidSearchRatePerThread): growing until it takes 20 ms. The browser runs new
 // WebAssembly in a quick baseline compilation first, and optimises it only when it is
 // next called: a few calls first, as a search makes a call a share.
+// The probe's one target is a digest no account has: a search's work, which a scan
+// without targets would not be (its compiler may skip what no target reads).
 function rate() {
-  for (let i = 0; i < 4; ++i) search.vs_time(1 << 18);
+  const scan = (first, count) => {
+    for (let at = first; at < first + count; at += 65536) {
+      search.vs_scan(at, Math.min(65536, first + count - at));
+    }
+  };
+  for (let i = 0; i < 4; ++i) scan(0, 1 << 18);
   for (let count = 4096; ; count *= 4) {
     const start = performance.now();
-    search.vs_time(count);
+    scan(0x40000000, count);
     const took = (performance.now() - start) / 1000;
     if (took >= 0.02 || count >= (1 << 26)) return count / Math.max(took, 1e-9);
   }
