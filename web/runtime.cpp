@@ -1,6 +1,7 @@
 // The few pieces of the C++ runtime the module needs, so that libc++abi's are never
 // linked: they end in std::terminate's message on stderr, which would make the module
-// import WASI's file calls. The module imports nothing.
+// import WASI's file calls (the throwing machinery's traps: cxa_traps.cpp). The module
+// imports nothing.
 //
 // Running out of memory traps (the page reports the worker's failure); the converter
 // itself never throws on bad input.
@@ -29,16 +30,3 @@ void operator delete[](void* block, std::size_t) noexcept {
     std::free(block);
 }
 
-// identity/ holds one throw, in the window's StrToInt64, which the page never calls (the
-// linker drops it); its references to the throwing machinery are met with a trap.
-extern "C" {
-[[noreturn]] void* __cxa_allocate_exception(std::size_t) {
-    __builtin_trap();
-}
-[[noreturn]] void __cxa_throw(void*, void*, void (*)(void*)) {
-    __builtin_trap();
-}
-[[noreturn]] void __cxa_pure_virtual() {
-    __builtin_trap();
-}
-}

@@ -68,14 +68,3 @@ void operator delete[](void*) noexcept {}
 void operator delete(void*, std::size_t) noexcept {}
 void operator delete[](void*, std::size_t) noexcept {}
 
-extern "C" {
-[[noreturn]] void* __cxa_allocate_exception(std::size_t) {
-    __builtin_trap();
-}
-[[noreturn]] void __cxa_throw(void*, void*, void (*)(void*)) {
-    __builtin_trap();
-}
-[[noreturn]] void __cxa_pure_virtual() {
-    __builtin_trap();
-}
-}
