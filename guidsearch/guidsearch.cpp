@@ -119,7 +119,7 @@ GuidSearchResult FindGuids(std::span<const GuidBytes> targets, const GuidSearchO
     unsigned running = 0;
 
     auto work = [&] {
-        Filter filter = set.filter();
+        ScanFilter filter(set);
         for (;;) {
             if (stop.load(std::memory_order_relaxed) ||
                 (options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed))) {

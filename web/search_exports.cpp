@@ -21,7 +21,7 @@ namespace {
 struct Search {
     std::vector<GuidBytes> digests;
     std::optional<guidsearch::Targets> targets;
-    guidsearch::Filter filter;
+    std::optional<guidsearch::ScanFilter> filter;
     guidsearch::ScanFn scan = nullptr;
     std::vector<std::uint8_t> reported;  // 1: the target's account was handed to the page
     std::vector<std::uint32_t> found;    // target, account; what vs_take_found gives
@@ -44,6 +44,7 @@ using vessmark::search;
 // An area for count targets' digests, 16 bytes each, which the page fills.
 // The memory of the search before is given back.
 VESSMARK_EXPORT(vs_targets) std::uint8_t* vs_targets(std::uint32_t count) {
+    search.filter.reset();
     search.targets.reset();
     search.digests = {};
     search.reported = {};
@@ -59,7 +60,7 @@ VESSMARK_EXPORT(vs_prepare) void vs_prepare(std::uint32_t row) {
     const auto table = vessmark::guidsearch::LaneTable();
     search.scan = table[row < table.size() ? row : table.size() - 1].scan;
     search.targets.emplace(search.digests);
-    search.filter = search.targets->filter();
+    search.filter.emplace(*search.targets);
     search.reported.assign(search.digests.size(), 0);
     search.found.clear();
 }
@@ -69,7 +70,7 @@ VESSMARK_EXPORT(vs_scan) void vs_scan(std::uint32_t first, std::uint32_t count) 
     if (!search.targets) return;
     const std::uint64_t end = std::uint64_t{first} + count;
     if (end > (std::uint64_t{1} << 32)) return;
-    vessmark::guidsearch::ScanRange(*search.targets, search.scan, search.filter, first, end);
+    vessmark::guidsearch::ScanRange(*search.targets, search.scan, *search.filter, first, end);
 }
 
 // The targets found since the last call, at most kTakeAtOnce of them: their number; at

@@ -18,6 +18,7 @@
 
 #include "guidsearch/guidsearch.h"
 #include "guidsearch/lanes.h"
+#include "guidsearch/targets.h"
 #include "identity/identity.h"
 
 namespace vessmark {
@@ -86,12 +87,15 @@ TEST(GuidSearch, StepsRunBackwardsMeetTheForwardSteps) {
         const guidsearch::State55 state = guidsearch::ReverseToStep55(digest);
         EXPECT_EQ(guidsearch::ReverseToWord51(state), guidsearch::ForwardWord51(account))
             << account;
+        EXPECT_EQ(guidsearch::ReverseToWord52(state), guidsearch::ForwardWord52(account))
+            << account;
         EXPECT_EQ(guidsearch::ReverseToWord44(state, account >> 16),
                   guidsearch::ForwardWord44(account))
             << account;
         // Another account's digest gives other words (almost always; these do).
         const AccountNumber other = account ^ 0x00010001u;
         EXPECT_NE(guidsearch::ReverseToWord51(state), guidsearch::ForwardWord51(other));
+        EXPECT_NE(guidsearch::ReverseToWord52(state), guidsearch::ForwardWord52(other));
         EXPECT_NE(guidsearch::ReverseToWord44(state, other >> 16),
                   guidsearch::ForwardWord44(other));
     }
@@ -156,6 +160,79 @@ TEST(GuidSearch, EveryLaneWidthFindsWhatPlainIntegersFind) {
             if (!scalar) scalar = result.accounts;
             EXPECT_EQ(result.accounts, *scalar) << c.name << ", " << GuidLanesName(lanes);
             EXPECT_EQ(result.accounts_done, std::uint64_t{c.last} - c.first + 1);
+        }
+    }
+}
+
+// Every way of filtering the targets (by their number, FilterPlan) on every width: each
+// target found at its account, none that is absent, over a range that crosses upper
+// halves. The sets include two targets that share word 51 (the same directory entry's
+// word), and bitmaps so small that nearly every word collides in them, so nearly every
+// account is checked in full.
+TEST(GuidSearch, EveryWayOfFilteringFindsEveryTargetOnEveryWidth) {
+    using guidsearch::Compare;
+    using guidsearch::FilterPlan;
+    constexpr AccountNumber kFirst = 0x12340000u - 70000, kLast = 0x12340000u + 130000;
+    // Two accounts of the range with the same word 51: some five pairs are expected among
+    // 200,001 accounts.
+    std::vector<std::pair<std::uint32_t, AccountNumber>> words;
+    for (AccountNumber a = kFirst; a <= kLast; ++a)
+        words.push_back({guidsearch::ForwardWord51(a), a});
+    std::sort(words.begin(), words.end());
+    const auto pair = std::adjacent_find(words.begin(), words.end(),
+                                         [](auto& x, auto& y) { return x.first == y.first; });
+    ASSERT_NE(pair, words.end());
+    std::vector<AccountNumber> present = {kFirst, kFirst + 1,   0x1233FFFFu,       0x12340000u,
+                                          kLast,  pair->second, (pair + 1)->second};
+    for (AccountNumber i = 0; i < 40; ++i) present.push_back(kFirst + 17 + i * 4999);
+    const std::vector<AccountNumber> absent = {kFirst - 1, kLast + 1, 0, 0xFFFFFFFFu};
+
+    const struct {
+        const char* name;
+        FilterPlan plan;
+        std::size_t size;  // of the first targets
+        Compare compare;
+    } ways[] = {
+        {"word 44 directly", {}, 4, Compare::Direct44},
+        {"word 44 directly, as many as it takes",
+         {},
+         guidsearch::Filter::kMaxDirect,
+         Compare::Direct44},
+        {"word 44's bitmap", {}, 100, Compare::Bitmap44},
+        {"word 44's bitmap, colliding",
+         {.max_direct = 0, .bits44_per_target = 1, .max_bits44 = 10},
+         100,
+         Compare::Bitmap44},
+        {"words 51 and 52", {.max_word44 = 0}, 100, Compare::Words51},
+        {"words 51 and 52, colliding",
+         {.max_word44 = 0, .bits_per_target = 1, .max_bits = 10},
+         100,
+         Compare::Words51},
+    };
+    for (const auto& way : ways) {
+        // The pair first, so that every way has it.
+        std::vector<AccountNumber> accounts = {present[5], present[6]};
+        for (AccountNumber a : present) {
+            if (accounts.size() + absent.size() < way.size && a != present[5] && a != present[6])
+                accounts.push_back(a);
+        }
+        const std::size_t found_count = accounts.size();
+        accounts.insert(accounts.end(), absent.begin(), absent.end());
+        accounts.resize(std::min(accounts.size(), way.size));
+        std::vector<GuidBytes> digests;
+        for (AccountNumber a : accounts) digests.push_back(GuidOf(a));
+        for (GuidLanes lanes : SupportedGuidLanes()) {
+            guidsearch::Targets targets(digests, way.plan);
+            ASSERT_EQ(targets.compare(), way.compare) << way.name;
+            guidsearch::ScanFilter filter(targets);
+            guidsearch::ScanRange(targets, guidsearch::LaneTable()[lanes.row].scan, filter, kFirst,
+                                  std::uint64_t{kLast} + 1);
+            for (std::size_t i = 0; i < accounts.size(); ++i) {
+                const std::optional<AccountNumber> expected =
+                    i < found_count ? std::optional(accounts[i]) : std::nullopt;
+                EXPECT_EQ(targets.AccountOf(i), expected)
+                    << way.name << ", " << GuidLanesName(lanes) << ", account " << accounts[i];
+            }
         }
     }
 }

@@ -67,27 +67,39 @@ std::vector<Hit> Hits(ScanFn scan, std::uint32_t first, std::uint32_t count, con
 }
 
 // The targets run backwards from the digests written out: found at their accounts, by
-// the few targets' path (step 44, up to eight) and the many's (step 51, a bitmap), with
-// the page's lanes, over ranges that end at each account or start there.
+// every way of comparing them (step 44 directly, step 44 in a bitmap, steps 51 and 52 in
+// bitmaps) with the page's lanes, over ranges that end at each account or start there.
 void FindsTheGuidsWrittenOut(ScanFn scan) {
     std::vector<GuidBytes> all;
     for (const Known& known : kKnown) all.push_back(*ParseGuidHex(known.guid));
-    for (const std::size_t size : {std::size_t{1}, std::size_t{8}, std::size_t{9}}) {
+    struct Way {
+        FilterPlan plan;
+        std::size_t size;
+        Compare compare;
+    };
+    const Way ways[] = {
+        {{}, 1, Compare::Direct44},
+        {{}, 9, Compare::Direct44},
+        {{.max_direct = 8}, 9, Compare::Bitmap44},
+        {{.max_word44 = 0}, 9, Compare::Words51},
+    };
+    for (const Way& way : ways) {
+        const std::size_t size = way.size;
         const std::span<const GuidBytes> digests(all.data(), size);
-        Targets targets(digests);
-        Expect(targets.filter().word44 == (size <= Filter::kMaxDirect), "path by count", size);
+        Targets targets(digests, way.plan);
+        Expect(targets.compare() == way.compare, "path by count", size);
         for (std::size_t i = 0; i < size; ++i) {
             const std::uint64_t account = kKnown[i].account;
-            Filter filter = targets.filter();
+            ScanFilter filter(targets);
             // A range ending at the account, then one starting at it.
             const std::uint64_t before = account >= 1000 ? account - 1000 : 0;
             ScanRange(targets, scan, filter, before, account + 1);
             Expect(targets.AccountOf(i) == kKnown[i].account, "found at the range's end", size,
                    account);
         }
-        Targets again(digests);
+        Targets again(digests, way.plan);
         for (std::size_t i = 0; i < size; ++i) {
-            Filter filter = again.filter();
+            ScanFilter filter(again);
             const std::uint64_t account = kKnown[i].account;
             ScanRange(again, scan, filter, account,
                       std::min<std::uint64_t>(account + 777, 1ull << 32));
