@@ -1,23 +1,30 @@
 #!/usr/bin/env python3
 """The GUID search against hashcat doing the same search, on the same GUIDs.
 
-    hashcat_bench.py GUIDSEARCH_BENCH WORKDIR [--counts 1,1000]
+    hashcat_bench.py GUIDSEARCH_BENCH WORKDIR [--counts 1,1000,100000,1000000]
+                     [--hashcat-counts 1,1000,100000]
 
 For each count, GUIDs of that many random accounts (seeded) are written to WORKDIR and
-both searches run over the whole space, 2^32 accounts, without stopping when all are
-found: `guidsearch_bench search FILE` and hashcat's mask attack on raw MD5,
+searched over the whole space, 2^32 accounts, without stopping when all are found: by
+`guidsearch_bench search FILE`, and for the hashcat counts also by hashcat's mask attack
+on raw MD5,
 
     hashcat -a 3 -m 0 -O --hex-charset --keep-guessing ... '4245?b?b?b?b01001001'
 
 ("BE", four free bytes, then the upper half of a public individual's SteamID64, least
 significant byte first). Each runs once to warm up (hashcat compiles its kernels on
-first use), then once timed. Prints per count one line:
+first use), then once timed. Prints per count one line of ours,
+
+    search COUNT SECONDS CPU found|mismatch
+
+("found" when it found exactly the accounts the GUIDs were made from), and per hashcat
+count one more:
 
     hashcat COUNT RATIO OURS_SECONDS HASHCAT_SECONDS OURS_CPU HASHCAT_CPU same|mismatch
 
 RATIO is hashcat's wall time over ours (higher is better); CPU is user + system seconds.
-"same" when both found exactly the accounts the GUIDs were made from. Exits 77 when
-hashcat cannot be run.
+"same" when both found exactly the accounts the GUIDs were made from. Without hashcat
+only the search lines are printed.
 """
 import argparse
 import hashlib
@@ -86,11 +93,13 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("tool")
     parser.add_argument("workdir")
-    parser.add_argument("--counts", default="1,1000")
+    parser.add_argument("--counts", default="1,1000,100000,1000000")
+    parser.add_argument("--hashcat-counts", default="1,1000,100000")
     args = parser.parse_args()
+    with_hashcat = {int(c) for c in args.hashcat_counts.split(",") if c}
     if not shutil.which("hashcat"):
-        print("hashcat not found", file=sys.stderr)
-        return 77
+        print("hashcat not found: the search alone", file=sys.stderr)
+        with_hashcat = set()
     work = pathlib.Path(args.workdir)
     work.mkdir(parents=True, exist_ok=True)
     rng = random.Random(20261215)
@@ -101,8 +110,13 @@ def main():
         guids_file.write_text("".join(f"{g}\n" for g in expected))
         out_file = work / f"hashcat-{count}.out"
         ours(args.tool, guids_file)  # warm-up
-        hashcat(guids_file, out_file)  # warm-up: kernels compiled and cached
+        if count in with_hashcat:
+            hashcat(guids_file, out_file)  # warm-up: kernels compiled and cached
         our_wall, our_cpu, our_found = ours(args.tool, guids_file)
+        print(f"search {count} {our_wall:.2f} {our_cpu:.2f} "
+              f"{'found' if our_found == expected else 'mismatch'}", flush=True)
+        if count not in with_hashcat:
+            continue
         hc_wall, hc_cpu, hc_found = hashcat(guids_file, out_file)
         same = our_found == expected and hc_found == expected
         print(f"hashcat {count} {hc_wall / our_wall:.2f} {our_wall:.2f} {hc_wall:.2f} "

@@ -205,7 +205,7 @@ TEST(GuidSearch, EveryWayOfFilteringFindsEveryTargetOnEveryWidth) {
          Compare::Bitmap44},
         {"words 51 and 52", {.max_word44 = 0}, 100, Compare::Words51},
         {"words 51 and 52, colliding",
-         {.max_word44 = 0, .bits_per_target = 1, .max_bits = 10},
+         {.max_word44 = 0, .bits_per_target = 1, .max_bits51 = 10, .max_bits52 = 10},
          100,
          Compare::Words51},
     };
