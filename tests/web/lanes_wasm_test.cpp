@@ -81,7 +81,7 @@ void FindsTheGuidsWrittenOut(ScanFn scan) {
         {{}, 1, Compare::Direct44},
         {{}, 9, Compare::Direct44},
         {{.max_direct = 8}, 9, Compare::Bitmap44},
-        {{.max_word44 = 0}, 9, Compare::Words51},
+        {{.max_direct = 0, .max_word44 = 0}, 9, Compare::Words51},
     };
     for (const Way& way : ways) {
         const std::size_t size = way.size;
