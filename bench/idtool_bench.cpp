@@ -1,6 +1,7 @@
 // One million SteamID64 lines converted to GUIDs by the converter's batch path,
 // against a floor measured in the same run: the same lines cut, parsed and hashed
-// with nothing else. Prints the converter's throughput as a fraction of the floor.
+// with nothing else, sixteen at a time in the lanes the batch hashes with. Prints the
+// converter's throughput as a fraction of the floor.
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "identity/md5.h"
+#include "convert/batch.h"
+#include "guidsearch/guidsearch.h"
 #include "idtool/cli.h"
 
 namespace {
@@ -61,8 +63,18 @@ void Convert(benchmark::State& state) {
 
 void Floor(benchmark::State& state) {
     const std::string& lines = SteamId64Lines();
+    const vessmark::GuidLanes lanes = vessmark::DefaultGuidLanes();
+    std::array<std::uint64_t, vessmark::kGuidGroup> ids;
+    std::array<vessmark::GuidBytes, vessmark::kGuidGroup> digests;
     for (auto _ : state) {
         std::uint8_t sink = 0;
+        std::size_t waiting = 0;
+        const auto hash = [&] {
+            vessmark::GuidDigests(lanes, std::span(ids).first(waiting),
+                                  std::span(digests).first(waiting));
+            for (std::size_t i = 0; i < waiting; ++i) sink ^= digests[i][0];
+            waiting = 0;
+        };
         const char* at = lines.data();
         const char* const end = at + lines.size();
         while (at < end) {
@@ -70,12 +82,10 @@ void Floor(benchmark::State& state) {
             std::uint64_t id = 0;
             for (; at < newline; ++at) id = id * 10 + static_cast<std::uint64_t>(*at - '0');
             at = newline + 1;
-            std::array<std::uint8_t, 10> input{'B', 'E'};
-            for (std::size_t i = 2; i < input.size(); ++i, id >>= 8) {
-                input[i] = static_cast<std::uint8_t>(id);
-            }
-            sink ^= vessmark::Md5Of(input)[0];
+            ids[waiting++] = id;
+            if (waiting == ids.size()) hash();
         }
+        hash();
         benchmark::DoNotOptimize(sink);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kLines));

@@ -104,6 +104,10 @@ void AppendGuid(std::string& out, SteamId64 id) {
     AppendHex(out, GuidDigest(id));
 }
 
+void AppendGuidHex(std::string& out, const GuidBytes& digest) {
+    AppendHex(out, digest);
+}
+
 void AppendSteamIdText(std::string& out, SteamId64 id) {
     const std::int64_t x = id & 1;
     AppendDecimal(out, x);
