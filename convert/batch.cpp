@@ -9,13 +9,7 @@ namespace vessmark {
 
 BatchConverter::BatchConverter(const ConvertOptions& options, BatchHooks hooks)
     : line_(options), hooks_(std::move(hooks)) {
-    if (hooks_.guid_digests) {
-        // A line writes at most one GUID: a group never grows past kGuidGroup.
-        later_guids_.reserve(kGuidGroup);
-        later_ids_.reserve(kGuidGroup);
-        later_digests_.reserve(kGuidGroup);
-        line_.WriteGuidsLater(&later_guids_);
-    }
+    if (hooks_.guid_digests) line_.WriteGuidsLater(&later_guids_);
 }
 
 void BatchConverter::Header() {
@@ -82,26 +76,24 @@ void BatchConverter::Finish(const LineResult& line, std::uint64_t line_number) {
         }
     }
     if (hooks_.on_line) hooks_.on_line(line_number, result);
-    if (later_guids_.size() >= kGuidGroup) WriteLaterGuids();
+    // A line writes at most one GUID: a full group is written before the next line.
+    if (later_guids_.count == kGuidGroup) WriteLaterGuids();
     if (hooks_.drain && (!result_.messages.empty() || result_.output.size() >= hooks_.drain_size)) {
         // A message goes out after the output before it, GUIDs and all.
-        if (!later_guids_.empty()) WriteLaterGuids();
+        if (later_guids_.count != 0) WriteLaterGuids();
         hooks_.drain(result_.output, result_.messages);
     }
 }
 
 void BatchConverter::WriteLaterGuids() {
-    later_ids_.clear();
-    for (const LaterGuid& guid : later_guids_) later_ids_.push_back(guid.id64);
-    later_digests_.resize(later_ids_.size());
-    hooks_.guid_digests(later_ids_, later_digests_);
-    later_hex_.clear();
-    for (const GuidBytes& digest : later_digests_) AppendGuidHex(later_hex_, digest);
-    for (std::size_t i = 0; i < later_guids_.size(); ++i) {
-        later_hex_.copy(result_.output.data() + later_guids_[i].offset, kGuidDigits,
-                        i * kGuidDigits);
+    const std::size_t count = later_guids_.count;
+    hooks_.guid_digests(std::span(later_guids_.id64, count), std::span(later_digests_, count));
+    for (std::size_t i = 0; i < count; ++i) {
+        WriteGuidHex(std::span<char, kGuidDigits>(result_.output.data() + later_guids_.offset[i],
+                                                  kGuidDigits),
+                     later_digests_[i]);
     }
-    later_guids_.clear();
+    later_guids_.count = 0;
 }
 
 LineResult BatchConverter::Resolve(const LineResult& line) {

@@ -55,8 +55,8 @@ struct BatchHooks {
         guid_digests = {};
 };
 
-// How many GUIDs guid_digests is handed at once: one register of the widest lanes.
-inline constexpr std::size_t kGuidGroup = 16;
+// How many GUIDs guid_digests is handed at once, at most.
+inline constexpr std::size_t kGuidGroup = LaterGuids::kCapacity;
 
 // What a batch has written so far, and its counts.
 struct ConvertedText {
@@ -91,7 +91,7 @@ class BatchConverter {
 
     // Its GUIDs all written: what is taken from here is whole.
     ConvertedText& result() {
-        if (!later_guids_.empty()) WriteLaterGuids();
+        if (later_guids_.count != 0) WriteLaterGuids();
         return result_;
     }
     // Whether any line was rejected.
@@ -110,10 +110,8 @@ class BatchConverter {
     bool answering_guids_ = false;
     std::span<const std::optional<AccountNumber>> guid_answers_;
     std::size_t next_guid_ = 0;
-    std::vector<LaterGuid> later_guids_;
-    std::vector<std::uint64_t> later_ids_;
-    std::vector<GuidBytes> later_digests_;
-    std::string later_hex_;
+    LaterGuids later_guids_;
+    GuidBytes later_digests_[kGuidGroup];
 };
 
 // The bytes of a batch (a file, standard input) fed in pieces of any size, cut into lines,

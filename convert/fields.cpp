@@ -118,7 +118,7 @@ bool AppendMissingFieldReason(std::string& out, IdField field, const SteamIdPart
 }
 
 void AppendField(std::string& out, IdField field, const SteamIdParts& id,
-                 const FormatOptions& options, std::vector<LaterGuid>* later_guids) {
+                 const FormatOptions& options, LaterGuids* later_guids) {
     const auto id64 = static_cast<SteamId64>(id.Id64());
     switch (field) {
         case IdField::Account:
@@ -126,8 +126,9 @@ void AppendField(std::string& out, IdField field, const SteamIdParts& id,
         case IdField::Id64:
             return AppendInt64Text(out, id64);
         case IdField::Guid:
-            if (later_guids != nullptr) {
-                later_guids->push_back({out.size(), static_cast<std::uint64_t>(id64)});
+            if (later_guids != nullptr && later_guids->count < LaterGuids::kCapacity) {
+                later_guids->offset[later_guids->count] = out.size();
+                later_guids->id64[later_guids->count++] = static_cast<std::uint64_t>(id64);
                 return static_cast<void>(out.append(kGuidDigits, '?'));
             }
             return AppendGuid(out, id64);
@@ -157,7 +158,7 @@ void AppendField(std::string& out, IdField field, const SteamIdParts& id,
 }
 
 void AppendTable(std::string& out, const SteamIdParts& id, const FormatOptions& options,
-                 std::vector<LaterGuid>* later_guids) {
+                 LaterGuids* later_guids) {
     const auto row = [&](std::string_view caption) -> std::string& {
         return out.append(caption).append(kCaptionWidth - caption.size(), ' ');
     };
@@ -173,7 +174,7 @@ void AppendTable(std::string& out, const SteamIdParts& id, const FormatOptions& 
 }
 
 void AppendJsonIdFields(std::string& out, const SteamIdParts& id, const FormatOptions& options,
-                        std::vector<LaterGuid>* later_guids) {
+                        LaterGuids* later_guids) {
     // The SteamID64 stays a string: it is past the integers JSON readers keep exact.
     for (const IdFieldInfo& info : kIdFields) {
         if (!HasField(info.field, id)) continue;

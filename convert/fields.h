@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "convert/read_id.h"
 #include "identity/identity.h"
@@ -119,12 +118,14 @@ struct FormatOptions {
     int steam2_prefix = 0;
 };
 
-// A GUID whose digits are written later, with others, when their digests are computed
-// many at once (BatchHooks::guid_digests): where its kGuidDigits placeholder stands in the
-// output, and whose digest goes there.
-struct LaterGuid {
-    std::size_t offset;
-    std::uint64_t id64;
+// GUIDs whose digits are written later, together, when their digests are computed many
+// at once (BatchHooks::guid_digests): where each one's kGuidDigits placeholder stands in
+// the output, and whose digest goes there. A GUID that finds it full is written at once.
+struct LaterGuids {
+    static constexpr std::size_t kCapacity = 16;  // one register of the widest lanes
+    std::size_t count = 0;
+    std::size_t offset[kCapacity];
+    std::uint64_t id64[kCapacity];
 };
 inline constexpr std::size_t kGuidDigits = 32;
 
@@ -132,14 +133,14 @@ inline constexpr std::size_t kGuidDigits = 32;
 // identity core's writers, so both programs write them the same way. With later_guids, a
 // GUID is a placeholder noted there, for the caller to fill in.
 void AppendField(std::string& out, IdField field, const SteamIdParts& id,
-                 const FormatOptions& options, std::vector<LaterGuid>* later_guids = nullptr);
+                 const FormatOptions& options, LaterGuids* later_guids = nullptr);
 
 // Every form the id's kind has, one "Caption  value" row each.
 void AppendTable(std::string& out, const SteamIdParts& id, const FormatOptions& options,
-                 std::vector<LaterGuid>* later_guids = nullptr);
+                 LaterGuids* later_guids = nullptr);
 
 // ,"account":...,"id64":"...",... for every form the id's kind has.
 void AppendJsonIdFields(std::string& out, const SteamIdParts& id, const FormatOptions& options,
-                        std::vector<LaterGuid>* later_guids = nullptr);
+                        LaterGuids* later_guids = nullptr);
 
 }  // namespace vessmark

@@ -68,8 +68,7 @@ bool CsvId(std::string& out, std::string_view text, const SteamIdParts& id,
         out.push_back(',');
         // Every value is ASCII without commas or quotes: nothing to quote.
         if (HasField(info.field, id))
-            AppendField(out, info.field, id, context.options.format_options,
-                        context.later_guids);
+            AppendField(out, info.field, id, context.options.format_options, context.later_guids);
     }
     out.push_back(',');
     out.append(kCsvLineEnd);

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "convert/fields.h"
 
@@ -34,7 +33,7 @@ struct WriteContext {
     const ConvertOptions& options;
     std::uint64_t ids_written;  // ids this converter wrote before this one
     // Where GUIDs are noted to be written later (AppendField's); null: written at once.
-    std::vector<LaterGuid>* later_guids = nullptr;
+    LaterGuids* later_guids = nullptr;
 };
 
 struct FormatWriter {

@@ -27,13 +27,11 @@ std::optional<GuidBytes> ParseGuidHex(std::string_view text) {
     return bytes;
 }
 
-void AppendGuidHex(std::string& out, const GuidBytes& digest) {
-    std::array<char, 2 * std::tuple_size_v<GuidBytes>> hex;
+void WriteGuidHex(std::span<char, 32> at, const GuidBytes& digest) {
     for (std::size_t i = 0; i < digest.size(); ++i) {
-        hex[2 * i] = kHexPairs[2 * std::size_t{digest[i]}];
-        hex[2 * i + 1] = kHexPairs[2 * std::size_t{digest[i]} + 1];
+        at[2 * i] = kHexPairs[2 * std::size_t{digest[i]}];
+        at[2 * i + 1] = kHexPairs[2 * std::size_t{digest[i]} + 1];
     }
-    out.append(hex.data(), hex.size());
 }
 
 }  // namespace vessmark
