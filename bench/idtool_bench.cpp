@@ -1,6 +1,9 @@
 // One million SteamID64 lines converted to GUIDs by the converter's batch path,
 // against a floor measured in the same run: the same lines cut, parsed and hashed
-// with nothing else. Prints the converter's throughput as a fraction of the floor.
+// with nothing else, sixteen at a time in the lanes the batch hashes with. Prints the
+// converter's throughput as a fraction of the floor, and the batch's with its lanes beside
+// the same batch computing each GUID as its line is converted (as the page does, and as
+// vessmark-id did before the lanes).
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "identity/md5.h"
+#include "convert/batch.h"
+#include "guidsearch/guidsearch.h"
 #include "idtool/cli.h"
 
 namespace {
@@ -61,8 +65,18 @@ void Convert(benchmark::State& state) {
 
 void Floor(benchmark::State& state) {
     const std::string& lines = SteamId64Lines();
+    const vessmark::GuidLanes lanes = vessmark::DefaultGuidLanes();
+    std::array<std::uint64_t, vessmark::kGuidGroup> ids;
+    std::array<vessmark::GuidBytes, vessmark::kGuidGroup> digests;
     for (auto _ : state) {
         std::uint8_t sink = 0;
+        std::size_t waiting = 0;
+        const auto hash = [&] {
+            vessmark::GuidDigests(lanes, std::span(ids).first(waiting),
+                                  std::span(digests).first(waiting));
+            for (std::size_t i = 0; i < waiting; ++i) sink ^= digests[i][0];
+            waiting = 0;
+        };
         const char* at = lines.data();
         const char* const end = at + lines.size();
         while (at < end) {
@@ -70,19 +84,59 @@ void Floor(benchmark::State& state) {
             std::uint64_t id = 0;
             for (; at < newline; ++at) id = id * 10 + static_cast<std::uint64_t>(*at - '0');
             at = newline + 1;
-            std::array<std::uint8_t, 10> input{'B', 'E'};
-            for (std::size_t i = 2; i < input.size(); ++i, id >>= 8) {
-                input[i] = static_cast<std::uint8_t>(id);
-            }
-            sink ^= vessmark::Md5Of(input)[0];
+            ids[waiting++] = id;
+            if (waiting == ids.size()) hash();
         }
+        hash();
         benchmark::DoNotOptimize(sink);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kLines));
 }
 
+// convert/'s batch alone, as vessmark-id drives it (output taken every 64 KiB), with or
+// without its lanes.
+void Batch(benchmark::State& state, bool lanes) {
+    const std::string& lines = SteamId64Lines();
+    std::size_t written = 0;
+    for (auto _ : state) {
+        vessmark::BatchHooks hooks;
+        hooks.drain = [&](std::string& output, std::string& messages) {
+            if (!messages.empty()) std::abort();
+            written += output.size();
+            benchmark::DoNotOptimize(output.data());
+            output.clear();
+        };
+        if (lanes) {
+            hooks.guid_digests = [lanes = vessmark::DefaultGuidLanes()](
+                                     std::span<const std::uint64_t> ids,
+                                     std::span<vessmark::GuidBytes> digests) {
+                vessmark::GuidDigests(lanes, ids, digests);
+            };
+        }
+        vessmark::TextConverter converter(
+            {vessmark::OutputFormat::Field, vessmark::IdField::Guid, {}}, std::move(hooks));
+        for (std::size_t at = 0; at < lines.size(); at += kChunk) {
+            converter.Feed(std::string_view(lines).substr(at, kChunk));
+            written += converter.result().output.size();
+            converter.result().output.clear();
+        }
+        converter.Finish();
+        written += converter.result().output.size();
+    }
+    benchmark::DoNotOptimize(written);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kLines));
+}
+void BatchInLanes(benchmark::State& state) {
+    Batch(state, true);
+}
+void BatchOneAtATime(benchmark::State& state) {
+    Batch(state, false);
+}
+
 BENCHMARK(Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(Convert)->Unit(benchmark::kMillisecond);
+BENCHMARK(BatchOneAtATime)->Unit(benchmark::kMillisecond);
+BENCHMARK(BatchInLanes)->Unit(benchmark::kMillisecond);
 
 // Notes each benchmark's CPU time per iteration for the ratio (steadier than wall time
 // on a busy machine) and passes the runs on to the reporter the command line asked for.
@@ -128,6 +182,14 @@ int main(int argc, char** argv) {
                      "vessmark-id batch, SteamID64 to GUID: %.2fx the floor (goal: at least "
                      "0.75x)\n",
                      floor->second / convert->second);
+    }
+    const auto one = reporter.times.find("BatchOneAtATime");
+    const auto lanes = reporter.times.find("BatchInLanes");
+    if (one != reporter.times.end() && lanes != reporter.times.end() && lanes->second > 0) {
+        std::fprintf(stderr,
+                     "vessmark-id batch, SteamID64 to GUID: %.2fx as fast in lanes as one at a "
+                     "time (goal: at least 1.5x)\n",
+                     one->second / lanes->second);
     }
     return 0;
 }

@@ -8,7 +8,9 @@
 namespace vessmark {
 
 BatchConverter::BatchConverter(const ConvertOptions& options, BatchHooks hooks)
-    : line_(options), hooks_(std::move(hooks)) {}
+    : line_(options), hooks_(std::move(hooks)) {
+    if (hooks_.guid_digests) line_.WriteGuidsLater(&later_guids_);
+}
 
 void BatchConverter::Header() {
     line_.Header(result_.output);
@@ -74,9 +76,24 @@ void BatchConverter::Finish(const LineResult& line, std::uint64_t line_number) {
         }
     }
     if (hooks_.on_line) hooks_.on_line(line_number, result);
+    // A line writes at most one GUID: a full group is written before the next line.
+    if (later_guids_.count == kGuidGroup) WriteLaterGuids();
     if (hooks_.drain && (!result_.messages.empty() || result_.output.size() >= hooks_.drain_size)) {
+        // A message goes out after the output before it, GUIDs and all.
+        if (later_guids_.count != 0) WriteLaterGuids();
         hooks_.drain(result_.output, result_.messages);
     }
+}
+
+void BatchConverter::WriteLaterGuids() {
+    const std::size_t count = later_guids_.count;
+    hooks_.guid_digests(std::span(later_guids_.id64, count), std::span(later_digests_, count));
+    for (std::size_t i = 0; i < count; ++i) {
+        WriteGuidHex(std::span<char, kGuidDigits>(result_.output.data() + later_guids_.offset[i],
+                                                  kGuidDigits),
+                     later_digests_[i]);
+    }
+    later_guids_.count = 0;
 }
 
 LineResult BatchConverter::Resolve(const LineResult& line) {

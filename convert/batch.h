@@ -47,7 +47,16 @@ struct BatchHooks {
     // drain_size bytes of output. The front end takes what it likes and clears it.
     std::function<void(std::string& output, std::string& messages)> drain = {};
     std::size_t drain_size = std::size_t{1} << 16;
+    // The GUID digests of these ids, digests[i] of ids[i] (as many of each), computed many
+    // at once (vessmark-id's lanes): the GUIDs written are placeholders until
+    // kGuidGroup of them are waiting, or until the output is taken (drain, result()).
+    // Without it each GUID is computed and written as its line is converted.
+    std::function<void(std::span<const std::uint64_t> ids, std::span<GuidBytes> digests)>
+        guid_digests = {};
 };
+
+// How many GUIDs guid_digests is handed at once, at most.
+inline constexpr std::size_t kGuidGroup = LaterGuids::kCapacity;
 
 // What a batch has written so far, and its counts.
 struct ConvertedText {
@@ -80,7 +89,11 @@ class BatchConverter {
     // what one looks like. Kept by reference until the batch ends.
     void AnswerGuids(std::span<const std::optional<AccountNumber>> accounts);
 
-    ConvertedText& result() { return result_; }
+    // Its GUIDs all written: what is taken from here is whole.
+    ConvertedText& result() {
+        if (later_guids_.count != 0) WriteLaterGuids();
+        return result_;
+    }
     // Whether any line was rejected.
     bool rejected() const { return result_.rejected != 0; }
 
@@ -88,6 +101,8 @@ class BatchConverter {
     void Finish(const LineResult& line, std::uint64_t line_number);
     LineResult Resolve(const LineResult& line);
     LineResult AnswerGuid(std::string_view text);
+    // The waiting GUIDs' digests, from guid_digests, over their placeholders.
+    void WriteLaterGuids();
 
     LineConverter line_;
     BatchHooks hooks_;
@@ -95,6 +110,8 @@ class BatchConverter {
     bool answering_guids_ = false;
     std::span<const std::optional<AccountNumber>> guid_answers_;
     std::size_t next_guid_ = 0;
+    LaterGuids later_guids_;
+    GuidBytes later_digests_[kGuidGroup];
 };
 
 // The bytes of a batch (a file, standard input) fed in pieces of any size, cut into lines,

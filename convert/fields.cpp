@@ -118,7 +118,7 @@ bool AppendMissingFieldReason(std::string& out, IdField field, const SteamIdPart
 }
 
 void AppendField(std::string& out, IdField field, const SteamIdParts& id,
-                 const FormatOptions& options) {
+                 const FormatOptions& options, LaterGuids* later_guids) {
     const auto id64 = static_cast<SteamId64>(id.Id64());
     switch (field) {
         case IdField::Account:
@@ -126,6 +126,11 @@ void AppendField(std::string& out, IdField field, const SteamIdParts& id,
         case IdField::Id64:
             return AppendInt64Text(out, id64);
         case IdField::Guid:
+            if (later_guids != nullptr && later_guids->count < LaterGuids::kCapacity) {
+                later_guids->offset[later_guids->count] = out.size();
+                later_guids->id64[later_guids->count++] = static_cast<std::uint64_t>(id64);
+                return static_cast<void>(out.append(kGuidDigits, '?'));
+            }
             return AppendGuid(out, id64);
         case IdField::SteamId:
             return AppendSteamIdText(out, SteamId64Of(id.account));
@@ -152,28 +157,31 @@ void AppendField(std::string& out, IdField field, const SteamIdParts& id,
     }
 }
 
-void AppendTable(std::string& out, const SteamIdParts& id, const FormatOptions& options) {
+void AppendTable(std::string& out, const SteamIdParts& id, const FormatOptions& options,
+                 LaterGuids* later_guids) {
     const auto row = [&](std::string_view caption) -> std::string& {
         return out.append(caption).append(kCaptionWidth - caption.size(), ' ');
     };
     for (const IdFieldInfo& info : kIdFields) {
         if (!HasField(info.field, id)) continue;
-        AppendField(row(info.caption), info.field, id, options);
+        AppendField(row(info.caption), info.field, id, options, later_guids);
         out.push_back('\n');
         if (info.link_caption.empty()) continue;
-        AppendField(row(info.link_caption).append(info.link_prefix), info.field, id, options);
+        AppendField(row(info.link_caption).append(info.link_prefix), info.field, id, options,
+                    later_guids);
         out.push_back('\n');
     }
 }
 
-void AppendJsonIdFields(std::string& out, const SteamIdParts& id, const FormatOptions& options) {
+void AppendJsonIdFields(std::string& out, const SteamIdParts& id, const FormatOptions& options,
+                        LaterGuids* later_guids) {
     // The SteamID64 stays a string: it is past the integers JSON readers keep exact.
     for (const IdFieldInfo& info : kIdFields) {
         if (!HasField(info.field, id)) continue;
         out.append(",\"").append(info.name).append("\":");
         // Every value is ASCII without quotes or backslashes: nothing to escape.
         if (!info.json_number) out.push_back('"');
-        AppendField(out, info.field, id, options);
+        AppendField(out, info.field, id, options, later_guids);
         if (!info.json_number) out.push_back('"');
     }
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -117,15 +118,29 @@ struct FormatOptions {
     int steam2_prefix = 0;
 };
 
+// GUIDs whose digits are written later, together, when their digests are computed many
+// at once (BatchHooks::guid_digests): where each one's kGuidDigits placeholder stands in
+// the output, and whose digest goes there. A GUID that finds it full is written at once.
+struct LaterGuids {
+    static constexpr std::size_t kCapacity = 16;  // one register of the widest lanes
+    std::size_t count = 0;
+    std::size_t offset[kCapacity];
+    std::uint64_t id64[kCapacity];
+};
+inline constexpr std::size_t kGuidDigits = 32;
+
 // Appends a form the id has (HasField). The forms the window shows are written by the
-// identity core's writers, so both programs write them the same way.
+// identity core's writers, so both programs write them the same way. With later_guids, a
+// GUID is a placeholder noted there, for the caller to fill in.
 void AppendField(std::string& out, IdField field, const SteamIdParts& id,
-                 const FormatOptions& options);
+                 const FormatOptions& options, LaterGuids* later_guids = nullptr);
 
 // Every form the id's kind has, one "Caption  value" row each.
-void AppendTable(std::string& out, const SteamIdParts& id, const FormatOptions& options);
+void AppendTable(std::string& out, const SteamIdParts& id, const FormatOptions& options,
+                 LaterGuids* later_guids = nullptr);
 
 // ,"account":...,"id64":"...",... for every form the id's kind has.
-void AppendJsonIdFields(std::string& out, const SteamIdParts& id, const FormatOptions& options);
+void AppendJsonIdFields(std::string& out, const SteamIdParts& id, const FormatOptions& options,
+                        LaterGuids* later_guids = nullptr);
 
 }  // namespace vessmark

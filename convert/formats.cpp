@@ -39,7 +39,7 @@ void CsvBlank(std::string& out, std::string_view text) {
 bool TableId(std::string& out, std::string_view, const SteamIdParts& id,
              const WriteContext& context, std::string&) {
     if (context.ids_written != 0) out.push_back('\n');
-    AppendTable(out, id, context.options.format_options);
+    AppendTable(out, id, context.options.format_options, context.later_guids);
     return true;
 }
 
@@ -47,7 +47,7 @@ bool JsonId(std::string& out, std::string_view text, const SteamIdParts& id,
             const WriteContext& context, std::string&) {
     out.append("{\"input\":");
     AppendJsonString(out, text);
-    AppendJsonIdFields(out, id, context.options.format_options);
+    AppendJsonIdFields(out, id, context.options.format_options, context.later_guids);
     out.append("}\n");
     return true;
 }
@@ -55,7 +55,8 @@ bool JsonId(std::string& out, std::string_view text, const SteamIdParts& id,
 bool FieldId(std::string& out, std::string_view, const SteamIdParts& id,
              const WriteContext& context, std::string& reason) {
     if (AppendMissingFieldReason(reason, context.options.field, id)) return false;
-    AppendField(out, context.options.field, id, context.options.format_options);
+    AppendField(out, context.options.field, id, context.options.format_options,
+                context.later_guids);
     out.push_back('\n');
     return true;
 }
@@ -67,7 +68,7 @@ bool CsvId(std::string& out, std::string_view text, const SteamIdParts& id,
         out.push_back(',');
         // Every value is ASCII without commas or quotes: nothing to quote.
         if (HasField(info.field, id))
-            AppendField(out, info.field, id, context.options.format_options);
+            AppendField(out, info.field, id, context.options.format_options, context.later_guids);
     }
     out.push_back(',');
     out.append(kCsvLineEnd);

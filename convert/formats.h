@@ -32,6 +32,8 @@ struct ConvertOptions {
 struct WriteContext {
     const ConvertOptions& options;
     std::uint64_t ids_written;  // ids this converter wrote before this one
+    // Where GUIDs are noted to be written later (AppendField's); null: written at once.
+    LaterGuids* later_guids = nullptr;
 };
 
 struct FormatWriter {

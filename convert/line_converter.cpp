@@ -88,7 +88,7 @@ LineResult LineConverter::Found(std::string_view text, const SteamIdParts& id, s
     LineResult result = Result(LineKind::Converted, text);
     result.id = id;
     result.has_id = true;
-    if (!writer_.id(out, text, id, {options_, tables_}, reason_)) {
+    if (!writer_.id(out, text, id, {options_, tables_, later_guids_}, reason_)) {
         result.reason = reason_;
         return Rejected(result, out);
     }

@@ -76,6 +76,9 @@ class LineConverter {
 
     // GUIDs are searched for: a text that looks meant as one says what a GUID looks like.
     void ExplainNearGuids(bool on) { explain_near_guids_ = on; }
+    // Each GUID written from now on is a placeholder noted in later (null: written at once),
+    // for the caller to fill in.
+    void WriteGuidsLater(LaterGuids* later) { later_guids_ = later; }
 
     // Whether a line's text (trimmed, not blank) is a GUID's, and its digest: what Line
     // would hand back as a Guid, told without converting anything else.
@@ -89,6 +92,7 @@ class LineConverter {
     const FormatWriter& writer_;
     std::uint64_t tables_ = 0;
     bool explain_near_guids_ = false;
+    LaterGuids* later_guids_ = nullptr;
     std::string reason_;  // a reason built for the line, "a clan id has no Steam2 form"
 };
 

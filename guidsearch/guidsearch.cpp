@@ -229,4 +229,13 @@ double GuidSearchRatePerThread(GuidLanes lanes) {
     }
 }
 
+void GuidDigests(GuidLanes lanes, std::span<const std::uint64_t> ids,
+                 std::span<GuidBytes> digests) {
+    static_assert(sizeof(GuidBytes) == 16, "a digest is its 16 bytes, nothing around them");
+    const guidsearch::LaneWidth& row =
+        guidsearch::Row(guidsearch::IsSupported(lanes) ? lanes : DefaultGuidLanes());
+    row.digests(ids.data(), std::min(ids.size(), digests.size()),
+                reinterpret_cast<std::uint8_t*>(digests.data()));
+}
+
 }  // namespace vessmark

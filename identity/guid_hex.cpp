@@ -1,7 +1,9 @@
-// Reading a GUID's hex text: in a file of its own, so that the window, which only writes
-// GUIDs, links none of it.
+// Reading a GUID's hex text, and writing a digest computed elsewhere: in a file of its
+// own, so that the window, which only writes GUIDs from ids, links none of it.
 
 #include "identity/identity.h"
+
+#include "identity/hex_pairs.h"
 
 namespace vessmark {
 
@@ -23,6 +25,13 @@ std::optional<GuidBytes> ParseGuidHex(std::string_view text) {
         bytes[i / 2] = static_cast<std::uint8_t>(bytes[i / 2] << 4 | digit);
     }
     return bytes;
+}
+
+void WriteGuidHex(std::span<char, 32> at, const GuidBytes& digest) {
+    for (std::size_t i = 0; i < digest.size(); ++i) {
+        at[2 * i] = kHexPairs[2 * std::size_t{digest[i]}];
+        at[2 * i + 1] = kHexPairs[2 * std::size_t{digest[i]} + 1];
+    }
 }
 
 }  // namespace vessmark

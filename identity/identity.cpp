@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/decimal.h"
+#include "identity/hex_pairs.h"
 #include "identity/md5.h"
 
 namespace vessmark {
@@ -23,18 +24,6 @@ std::string Written(Write write) {
     write(text);
     return text;
 }
-
-// The two lower-case hex digits of every byte value, so that a digest byte is one copy:
-// a batch of GUIDs spends noticeably less here than with a digit at a time.
-constexpr std::array<char, 512> kHexPairs = [] {
-    constexpr std::string_view kHex = "0123456789abcdef";
-    std::array<char, 512> pairs{};
-    for (std::size_t i = 0; i < 256; ++i) {
-        pairs[2 * i] = kHex[i >> 4];
-        pairs[2 * i + 1] = kHex[i & 0xF];
-    }
-    return pairs;
-}();
 
 // Written whole into a local array first, so the string grows once.
 void AppendHex(std::string& out, const Md5Digest& digest) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,9 @@ using GuidBytes = std::array<std::uint8_t, 16>;
 GuidBytes GuidDigestOf(SteamId64 id);
 // The digest as 32 lower-case hex digits.
 void AppendGuid(std::string& out, SteamId64 id);
+// A digest computed elsewhere (many at once, in lanes) as AppendGuid writes it, over the
+// 32 characters at.
+void WriteGuidHex(std::span<char, 32> at, const GuidBytes& digest);
 // 32 hex digits of either case, nothing around them; nothing when the text is not that.
 std::optional<GuidBytes> ParseGuidHex(std::string_view text);
 // "X:Y": X the id's lowest bit, Y = (id - SteamId64Base - X) / 2.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "convert/read_id.h"
+#include "guidsearch/guidsearch.h"
 #include "idtool/progress.h"
 
 namespace vessmark {
@@ -72,7 +73,13 @@ StreamConverter::StreamConverter(const Options& options, const IdToolIo& io,
                       return std::string_view(guid_reason_);
                   },
               .drain = [this](std::string& output, std::string& messages) { Drain(output, messages); },
-              .drain_size = kFlushSize}) {
+              .drain_size = kFlushSize,
+              // The search's widest lanes, sixteen GUIDs at a time.
+              .guid_digests =
+                  [lanes = DefaultGuidLanes()](std::span<const std::uint64_t> ids,
+                                               std::span<GuidBytes> digests) {
+                      GuidDigests(lanes, ids, digests);
+                  }}) {
     batch_.result().output.reserve(kFlushSize + 1024);
     batch_.Header();
 }

@@ -139,32 +139,46 @@ TEST(Batch, EmptyInputGivesNothing) {
 // Someone typing ids sees each answer before typing the next: everything a read brought
 // is answered before the next read is asked for.
 TEST(Batch, TypedIdsAreAnsweredBeforeTheNextRead) {
-    for (const std::vector<std::string_view>& args :
-         {std::vector<std::string_view>{"--field", "account"},
-          std::vector<std::string_view>{"--field", "account", "7", "-"}}) {
-        SCOPED_TRACE(testing::PrintToString(args));
-        const std::string before = args.size() > 2 ? "7\n" : "";
-        const struct {
-            std::string_view typed;
-            std::string shown;  // the output when the read after this one is asked for
-        } reads[] = {
-            {"12229257\n", before + "12229257\n"},
-            {"qpn-pmn\nnonsense\n", before + "12229257\n12229257\n\n"},
-            {"1", before + "12229257\n12229257\n\n"},  // a line not yet ended
-            {"", before + "12229257\n12229257\n\n1\n"},
-        };
-        MemoryIo memory;
-        std::size_t next = 0;
-        memory.io.input_is_terminal = true;
-        memory.io.read_input = [&](std::span<char> buffer) -> std::size_t {
-            EXPECT_EQ(memory.out, next == 0 ? before : reads[next - 1].shown) << "read " << next;
-            const std::string_view typed = reads[next++].typed;
-            std::copy(typed.begin(), typed.end(), buffer.begin());
-            return typed.size();
-        };
-        EXPECT_EQ(memory.Run(args), kExitRejected);
-        EXPECT_EQ(next, std::size(reads));
-        EXPECT_EQ(memory.out, reads[std::size(reads) - 1].shown);
+    // GUIDs too, which are hashed sixteen at a time: a group part filled at a read is
+    // written before it. The GUIDs written out, as Python's hashlib gives them.
+    const struct {
+        std::string_view name;
+        std::string_view of7, of12229257, of1;
+    } fields[] = {
+        {"account", "7", "12229257", "1"},
+        {"guid", "cabaa34abfc19724ba200b01f0c016ec", "8d3cb34e5ac9dc18d1971fa3378d3c0c",
+         "74ae012b5407e0a3cc2cd82ec1f8ba7d"},
+    };
+    for (const auto& field : fields) {
+        for (const std::vector<std::string_view>& args :
+             {std::vector<std::string_view>{"--field", field.name},
+              std::vector<std::string_view>{"--field", field.name, "7", "-"}}) {
+            SCOPED_TRACE(testing::PrintToString(args));
+            const std::string before = args.size() > 2 ? std::string(field.of7) + "\n" : "";
+            const std::string id = std::string(field.of12229257) + "\n";
+            const struct {
+                std::string_view typed;
+                std::string shown;  // the output when the read after this one is asked for
+            } reads[] = {
+                {"12229257\n", before + id},
+                {"qpn-pmn\nnonsense\n", before + id + id + "\n"},
+                {"1", before + id + id + "\n"},  // a line not yet ended
+                {"", before + id + id + "\n" + std::string(field.of1) + "\n"},
+            };
+            MemoryIo memory;
+            std::size_t next = 0;
+            memory.io.input_is_terminal = true;
+            memory.io.read_input = [&](std::span<char> buffer) -> std::size_t {
+                EXPECT_EQ(memory.out, next == 0 ? before : reads[next - 1].shown)
+                    << "read " << next;
+                const std::string_view typed = reads[next++].typed;
+                std::copy(typed.begin(), typed.end(), buffer.begin());
+                return typed.size();
+            };
+            EXPECT_EQ(memory.Run(args), kExitRejected);
+            EXPECT_EQ(next, std::size(reads));
+            EXPECT_EQ(memory.out, reads[std::size(reads) - 1].shown);
+        }
     }
 }
 
