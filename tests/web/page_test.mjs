@@ -836,7 +836,8 @@ describe(`vessmark-id.html in ${browserName}`, () => {
 
   test('a search: GUID rows marked, filled in input order, downloads byte-equal to --find-guids',
        async () => {
-    // Ten GUIDs (the filter's bitmap: more than eight): both ends of the stand-in range,
+    // Ten GUIDs (compared directly: the bitmaps' ways are the lanes test's, in Node), both
+    // ends of the stand-in range,
     // both sides of a worker's share (2^24 accounts), account 0 (found, and no account),
     // one no account has, upper case, padded, a repeat; an id and a line of junk between.
     const G = hashlibGuids;
