@@ -836,9 +836,9 @@ describe(`vessmark-id.html in ${browserName}`, () => {
 
   test('a search: GUID rows marked, filled in input order, downloads byte-equal to --find-guids',
        async () => {
-    // Ten GUIDs (compared directly: the bitmaps' ways are the lanes test's, in Node), both
-    // ends of the stand-in range,
-    // both sides of a worker's share (2^24 accounts), account 0 (found, and no account),
+    // Ten GUIDs (compared directly: the bitmaps' ways are the lanes test's, in Node): both
+    // ends of the stand-in range, both sides of a worker's share (2^24 accounts), account 0
+    // (found, and no account),
     // one no account has, upper case, padded, a repeat; an id and a line of junk between.
     const G = hashlibGuids;
     const lines = [G[12229257], G[1].toUpperCase(), '12229257', G[0], `  ${G[65535]}  `, G[65536],
