@@ -286,7 +286,8 @@ int wmain(int argc, wchar_t** argv) {
                  program_ms = Median(targets[2].startup_ms);
     const double program_kib = Median(targets[2].peak_kib);
     using vessmark::bench::PrintRatio;
-    const std::string note = std::to_string(runs) + " starts of each, interleaved";
+    const std::string note =
+        std::to_string(runs) + (runs == 1 ? " start" : " starts") + " of each, interleaved";
     PrintRatio("startup_vs_skeleton", {"vessmark", program_ms, "ms"},
                {"skeleton", skeleton_ms, "ms"}, "x", note);
     PrintRatio("startup_vs_empty", {"vessmark", program_ms, "ms"}, {"empty", empty_ms, "ms"}, "x",

@@ -109,16 +109,30 @@ def read_figures(text, where="figures"):
 
 
 def number(value, digits=3):
-    """Three significant digits (more when asked); millions as such; thousands grouped."""
+    """Three significant digits (more when asked), a count (an int) whole; millions as
+    such; thousands grouped."""
     if abs(value) >= 1e6:
         return f"{number(value / 1e6, digits)} million"
-    if abs(value) >= 100 and digits <= 3:
+    if abs(value) >= 100 and digits <= 3 or isinstance(value, int):
         return f"{value:,.0f}"
-    return f"{value:.{digits}g}"
+    return f"{value:#.{digits}g}".rstrip(".")
+
+
+SECONDS = {"s": 1, "ms": 1e-3, "us": 1e-6, "ns": 1e-9}
 
 
 def with_unit(text, unit):
     return text + unit if unit in ("x", "%") else f"{text} {unit}".rstrip()
+
+
+def measured(value, unit):
+    """A value and its unit as the table writes them; times in s, ms, us or ns, whichever
+    puts the value at 1 or more."""
+    if unit in SECONDS and value:
+        seconds = value * SECONDS[unit]
+        unit = next((u for u, size in SECONDS.items() if abs(seconds) >= size), "ns")
+        value = seconds / SECONDS[unit]
+    return with_unit(number(value), unit)
 
 
 def shown(value, unit, op, bound):
@@ -128,13 +142,16 @@ def shown(value, unit, op, bound):
     if op:
         while digits < 9 and HOLDS[op](float(f"{value:.{digits}g}"), bound) != HOLDS[op](value, bound):
             digits += 1
-    return with_unit(number(value, digits), unit)
+    return with_unit(number(float(value) if unit in ("x", "%") else value, digits), unit)
 
 
 def row(goal, figure, quick):
     """(measure, figure, goal, met) cells for one row."""
     name, op, bound, goal_unit, measure = goal
-    goal_cell = with_unit(f"{op} {number(bound, 9)}", goal_unit) if op else "(reported)"
+    goal_cell = "(reported)"
+    if op:
+        exact = f"{bound:,.0f}" if bound.is_integer() else f"{bound:g}"
+        goal_cell = with_unit(f"{op} {exact}", goal_unit)
     if figure is None:
         return measure, "not run", goal_cell, "NO" if op and not quick else "-"
     if "error" in figure:
@@ -146,8 +163,8 @@ def row(goal, figure, quick):
     context = []
     if "numerator" in figure:
         top, bottom = figure["numerator"], figure["denominator"]
-        context.append(f"{with_unit(number(top['value']), top['unit'])} / "
-                       f"{with_unit(number(bottom['value']), bottom['unit'])}")
+        context.append(f"{measured(top['value'], top['unit'])} / "
+                       f"{measured(bottom['value'], bottom['unit'])}")
     if figure.get("note"):
         context.append(figure["note"])
     if context:

@@ -43,7 +43,7 @@ class Rows(unittest.TestCase):
     def test_each_kind_of_row(self):
         got, unknown = rows()
         self.assertEqual(got["Size"], ["174 KiB (178,176 bytes)", "<= 256 KiB", "yes"])
-        self.assertEqual(got["Speed / peer"], ["0.8x (1,200 ns / 1,500 ns)", ">= 0.85x", "NO"])
+        self.assertEqual(got["Speed / peer"], ["0.800x (1.20 us / 1.50 us)", ">= 0.85x", "NO"])
         self.assertEqual(got["Foreign DLLs"], ["0 DLLs (advapi32 kernel32)", "== 0 DLLs", "yes"])
         self.assertEqual(got["Rate"], ["350 million accounts/s", "(reported)", "-"])
         self.assertEqual(unknown, [])
@@ -51,9 +51,21 @@ class Rows(unittest.TestCase):
     def test_a_value_is_never_rounded_onto_the_other_side_of_its_goal(self):
         got, _ = rows()
         self.assertEqual(got["Start-up / skeleton"][0], "1.0504x (236 ms / 225 ms)")
+        self.assertEqual(got["Start-up / skeleton"][1], "<= 1.05x")
         self.assertEqual(got["Start-up / skeleton"][2], "NO")
         at_goal = LINES.replace('"value": 1.0504', '"value": 1.05')
         self.assertEqual(rows(at_goal)[0]["Start-up / skeleton"][::2], ["1.05x (236 ms / 225 ms)", "yes"])
+
+    def test_numbers_and_times(self):
+        cases = [(1.0, "x", "1.00x"), (16.0, "ms", "16.0 ms"), (16, "ms", "16.0 ms"), (3, "DLLs", "3 DLLs"), (0.5, "x", "0.500x"), (52.04, "x", "52.0x"), (301.4, "x", "301x"),
+                 (89.84, "%", "89.8%"), (3052, "KiB", "3,052 KiB"), (48676, "bytes", "48,676 bytes"),
+                 (9.22e6, "accounts/s", "9.22 million accounts/s"),
+                 (5.72e6, "ns", "5.72 ms"), (0.0029, "s", "2.90 ms"), (79.04, "s", "79.0 s"),
+                 (0.5, "ns", "0.500 ns"), (0, "s", "0 s")]
+        for value, unit, text in cases:
+            with self.subTest(value=value, unit=unit):
+                self.assertEqual(table.measured(value, unit), text)
+        self.assertEqual(table.shown(1, "x", "<=", 1.05), "1.00x")
 
     def test_a_row_not_run_misses_its_goal_unless_quick(self):
         self.assertEqual(rows()[0]["Speed / hashcat"], ["not run", ">= 3x", "NO"])
