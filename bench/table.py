@@ -147,7 +147,7 @@ def shown(value, unit, op, bound):
 
 def row(goal, figure, quick):
     """(measure, figure, goal, met) cells for one row."""
-    name, op, bound, goal_unit, measure = goal
+    _, op, bound, goal_unit, measure = goal
     goal_cell = "(reported)"
     if op:
         exact = f"{bound:,.0f}" if bound.is_integer() else f"{bound:g}"
@@ -179,7 +179,9 @@ def table(goals, figures, quick=False):
     known = {goal[0] for goal in goals}
     unknown = [name for name in figures if name not in known]
     rows += [row((name, None, None, None, name), figures[name], quick) for name in unknown]
-    cells = [("Measure", "Figure", "Goal", "Met")] + rows
+    # A '|' in a note or an error would end its cell.
+    cells = [("Measure", "Figure", "Goal", "Met")] + [
+        tuple(c.replace("|", "\\|") for c in r) for r in rows]
     widths = [max(len(r[i]) for r in cells) for i in range(4)]
     lines = ["| " + " | ".join(c.ljust(w) for c, w in zip(r, widths)) + " |" for r in cells]
     lines.insert(1, "|" + "|".join("-" * (w + 2) for w in widths) + "|")

@@ -81,6 +81,11 @@ class Rows(unittest.TestCase):
         lines = LINES.replace('"value": 174, "unit": "KiB"', '"value": 0.17, "unit": "MiB"')
         self.assertEqual(rows(lines)[0]["Size"], ["in 'MiB', the goal in 'KiB'", "<= 256 KiB", "NO"])
 
+    def test_a_bar_in_a_note_stays_in_its_cell(self):
+        lines = LINES.replace('"note": "advapi32 kernel32"', '"note": "a|b"')
+        text, _ = table.table(table.read_goals(GOALS), table.read_figures(lines))
+        self.assertIn("| 0 DLLs (a\\|b) ", text)
+
     def test_a_figure_without_a_row_is_still_shown(self):
         got, unknown = rows(LINES + '{"name": "new_one", "value": 2, "unit": "s"}\n')
         self.assertEqual(got["new_one"], ["2 s", "(reported)", "-"])
