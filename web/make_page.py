@@ -48,9 +48,17 @@ def lean(script: str, name: str) -> str:
     return "\n".join(kept) + "\n"
 
 
+# A script file's most lines: a part a reader takes in at once.
+MAX_LINES = 350
+
+
 def joined(read, files: list[str], closure: bool) -> str:
     """The files as one script, strict, in one closure where asked."""
-    body = "".join(lean(read(name), name) for name in files)
+    texts = {name: read(name) for name in files}
+    for name, text in texts.items():
+        if text.count("\n") > MAX_LINES:
+            sys.exit(f"make_page: {name} is over {MAX_LINES} lines: split it")
+    body = "".join(lean(text, name) for name, text in texts.items())
     if closure:
         body = "(() => {\n" + body + "})();\n"
     return "'use strict';\n" + body
