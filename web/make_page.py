@@ -99,6 +99,9 @@ def main() -> int:
         "base-uri 'none'",
         "form-action 'none'",
     ])
+    # page.html puts the workers' scripts beside the page's, past the modules: within
+    # deflate's 32 KB window of each other, what they share is compressed (some 600 bytes
+    # of the page gzipped).
     page = template
     for key, value in (("@CSP@", policy), ("@STYLE@", style), ("@CONVERTER@", converter),
                        ("@SEARCH@", search), ("@MODULE@", module),
