@@ -17,7 +17,7 @@ import sys
 # messages between them are messages.js's, which is comments only and joined into none.
 SCRIPTS = {
     "page": (["page/state.js", "page/converter.js", "page/table.js", "page/search.js",
-              "page/main.js"], True),
+              "page/link.js", "page/main.js"], True),
     "converter": (["worker/converter.js"], False),
     "search": (["worker/search.js"], False),
 }

@@ -517,6 +517,12 @@ describe(`vessmark-id.html in ${browserName}`, () => {
     try {
       const origin = `http://127.0.0.1:${server.address().port}`;
       const url = `${origin}/vessmark-id.html`;
+      // A link to one id: its fragment stays in the browser.
+      const linked = await openPage({url: `${url}#STEAM_0:1:6114628`, ready: 'done'});
+      assert.equal((await tableRows(linked.page))[0].cells[1], '12229257');
+      // Firefox asks for the site's favicon.ico, which the policy refuses before it leaves.
+      await linked.close({refusedByPolicy: true});
+      assert.deepEqual(asked, ['/vessmark-id.html']);
       const opened = await openPage({url});
       const {page, close} = opened;
       await fill(page, fixture.toString('utf8'));
@@ -541,10 +547,101 @@ describe(`vessmark-id.html in ${browserName}`, () => {
       // The request listener is alive: it saw the page itself.
       assert.ok(opened.asked.includes(url), `requests seen: ${opened.asked}`);
       await close({refusedByPolicy: true});
-      assert.deepEqual(asked, ['/vessmark-id.html']);
+      assert.deepEqual(asked, ['/vessmark-id.html', '/vessmark-id.html']);
     } finally {
       server.close();
     }
+  });
+
+  // A link to one id: the address's fragment, in any form, percent-encoded or not.
+  const link = (fragment) => `${pageUrl}#${fragment}`;
+  const hash = (page) => page.evaluate(() => location.hash);
+  // Each row's account, SteamID64 and GUID.
+  const firstCells = async (page) => (await tableRows(page)).map((row) => row.cells.slice(1, 4));
+  const ids12229257 = [['12229257', '76561197972494985', hashlibGuids[12229257]]];
+
+  test('a link to one id opens converted, in any form, and asks for nothing more', async () => {
+    for (const [fragment, input] of [['76561197972494985', '76561197972494985'],
+                                     ['STEAM_0:1:6114628', 'STEAM_0:1:6114628'],
+                                     ['%5BU%3A1%3A12229257%5D', '[U:1:12229257]'],
+                                     ['https://s.team/p/qpn-pmn', 'https://s.team/p/qpn-pmn']]) {
+      const {page, close, asked} = await openPage({url: link(fragment), ready: 'done'});
+      assert.equal(await value(page, '#ids'), input, `#${fragment}`);
+      assert.deepEqual(await firstCells(page), ids12229257, `#${fragment}`);
+      // As it was given: the box holds what it names.
+      assert.equal(await hash(page), '#' + fragment);
+      assert.ok(asked.every((address) => address.startsWith('blob:') ||
+                                         address.replace(/#.*$/s, '') === pageUrl),
+                `requests: ${asked}`);
+      await close();
+    }
+  });
+
+  test('the address follows the box while it holds one id, in place; a list never', async () => {
+    const {page, close} = await openPage();
+    const entries = await page.evaluate(() => history.length);
+    for (const [input, fragment] of [
+      ['[U:1:12229257]', '#%5BU:1:12229257%5D'],
+      ['  STEAM_0:1:6114628\n', '#STEAM_0:1:6114628'],
+      ['http://steamcommunity.com/profiles/76561197972494985/',
+       '#http://steamcommunity.com/profiles/76561197972494985/'],
+      [hashlibGuids[1], '#' + hashlibGuids[1]],
+      ['12229257\n65536\n', ''],        // a list
+      ['76561197972494985', '#76561197972494985'],
+      ['# a comment\n12229257\n', ''],  // two lines, one of them an id
+      ['junk', ''],                      // no id
+      ['', ''],
+    ]) {
+      await fill(page, input);
+      await converted(page);
+      assert.equal(await hash(page), fragment, JSON.stringify(input));
+      // The link the address now holds opens what the box holds.
+      if (fragment) assert.equal(decodeURIComponent(fragment.slice(1)), input.trim());
+    }
+    assert.equal(await page.evaluate(() => history.length), entries, 'no history entry added');
+    // A file's lines never go into the address.
+    await fill(page, '12229257');
+    await converted(page);
+    const file = path.join(out, 'one.txt');
+    fs.writeFileSync(file, '12229257\n');
+    await page.evaluate(() => {
+      document.documentElement.dataset.state = 'chosen';
+    });
+    await chooseFile(page, file);
+    await converted(page);
+    assert.equal(await hash(page), '');
+    // A link opened while the page is open (the address's # changed) converts its id.
+    await page.evaluate(() => {
+      document.documentElement.dataset.state = 'linked';
+      location.hash = '#STEAM_0:0:2';
+    });
+    await converted(page);
+    assert.equal(await value(page, '#ids'), 'STEAM_0:0:2');
+    assert.equal((await firstCells(page))[0][0], '4');
+    await close();
+  });
+
+  test('a fragment that is no id is not read: broken percent-encoding, a list, too long',
+       async () => {
+    const longest = '1'.repeat(511) + '2';
+    for (const [fragment, why] of [
+      ['%E0%A4%A', 'its percent-encoding is broken'],
+      ['%ZZ12229257', 'its percent-encoding is broken'],
+      ['12229257%0A65536', 'it holds more than one line'],
+      ['1'.repeat(513), 'it is longer than 512 characters'],
+      ['1'.repeat(100000), 'it is longer than 512 characters'],
+    ]) {
+      const {page, close} = await openPage({url: link(fragment)});
+      assert.equal(await textOf(page, '#summary'), `The address names no id after its #: ${why}.`);
+      assert.equal(await value(page, '#ids'), '');
+      assert.equal(await rowCount(page), 0);
+      await close();
+    }
+    // At the limit: read, and rejected by the converter as any line would be.
+    const {page, close} = await openPage({url: link(longest), ready: 'done'});
+    assert.equal(await value(page, '#ids'), longest);
+    assert.match((await tableRows(page))[0].cells[1], /^Rejected: /);
+    await close();
   });
 
   test('the page names every option of the man page it does not do, and forbids every connection',

@@ -52,6 +52,7 @@ function convert() {
   ++state.job;
   state.guids = null;
   state.results = new Map();
+  state.typed = state.file ? null : box.value;
   for (const button of state.downloads) button.disabled = true;
   copyGuids.disabled = true;
   const {source, size, transfer} = input();
@@ -141,6 +142,7 @@ function showConverted(message) {
   copyGuids.disabled = message.lines === 0;
   state.guidLines = message.guidLines;
   state.answered = message.answered;
+  followLink(message);
   showSearch();
   setPhase('done');
 }

@@ -72,6 +72,8 @@ findButton.addEventListener('click', () => {
   post({type: 'guids', job: state.job});
 });
 cancelButton.addEventListener('click', () => cancelSearch('Search cancelled.'));
+// A link to another id opened, or the # edited, while the page is open.
+window.addEventListener('hashchange', openLink);
 
 compiled.catch((error) => {
   // No WebAssembly, or no DecompressionStream: nothing here can work.
@@ -82,4 +84,4 @@ compiled.catch((error) => {
 });
 setPhase('loading');
 startConverter();
-if (box.value) convert();
+if (!openLink() && box.value) convert();

@@ -1,12 +1,12 @@
-// The page: takes ids from the text box or a file, hands their bytes
+// The page: takes ids from the text box, a file or the address's #id, hands their bytes
 // to the converter in a worker, shows the first lines' forms and offers every line's as
 // downloads; finds the accounts behind GUIDs with one search worker per core. It converts
 // nothing itself: the module writes every byte it shows or saves.
 //
 // The build (make_page.py) joins this folder's files, in its order, into one script in
 // one closure: this file's constants, elements and state; converter.js, the converter
-// worker and the downloads; table.js, the table; search.js, the search; main.js, the
-// events and the start. The messages are messages.js's.
+// worker and the downloads; table.js, the table; search.js, the search; link.js, the
+// address's #id; main.js, the events and the start. The messages are messages.js's.
 
 const kViewRows = 1000;
 const kRowsAtOnce = 200;
@@ -92,6 +92,7 @@ const searchUrl = workerUrl('search-source');
  * @property {number} job  the current conversion; messages of another are dropped
  * @property {string} busyWhat  what the progress says it does
  * @property {File | null} file  the file opened; null: the text box is the input
+ * @property {string | null} typed  the text the current job converts, when from the box
  * @property {number} timer  the pause after typing before the box is converted
  * @property {Blob | null} guids  the GUIDs of the last conversion
  * @property {Map<number, Blob>} results  format -> Blob, of the last conversion
@@ -118,6 +119,7 @@ const state = {
   job: 0,
   busyWhat: 'Converting',
   file: null,
+  typed: null,
   timer: 0,
   guids: null,
   results: new Map(),
