@@ -203,6 +203,15 @@ TEST(DayzSearch, GuidsAndDayzIdsAreAnsweredInTheOrderGiven) {
     EXPECT_LT(result.accounts_done, 4000001u);
 }
 
+// The estimate's rate, from every width's DayZ scan: each row has one, and it runs.
+TEST(DayzSearch, EveryWidthHasARate) {
+    for (const GuidLanes lanes : SupportedGuidLanes()) {
+        const double rate = DayzSearchRatePerThread(lanes);
+        EXPECT_GT(rate, 1000.0) << GuidLanesName(lanes);
+        EXPECT_LT(rate, 1e12) << GuidLanesName(lanes);
+    }
+}
+
 // Every public individual account in one pass, GUIDs and DayZ ids together: random
 // accounts found, and an id no account has searched for to the last account.
 TEST(DayzSearch, WholePassFindsRandomAccountsBesideGuids) {
