@@ -200,7 +200,11 @@ std::string FormatClash(OutputFormat first, OutputFormat second) {
 // What --field's value needs beyond what the option's row says, from the fields' rows:
 // an account field goes with --local and the option its row names; with --local, an id
 // field must be one an individual account has (a group column would be all blanks).
-std::string FieldProblem(OptionSet given, const Options& options, std::string_view name) {
+std::string FieldProblem(OptionSet given, const Options& options) {
+    const std::string_view name =
+        options.account_field
+            ? kAccountFields[static_cast<std::size_t>(*options.account_field)].name
+            : InfoOf(options.convert.field).name;
     const std::string field = std::string(OptionOf(OptionId::Field).name) + " " + std::string(name);
     if (!options.account_field) {
         const bool individual = HasField(options.convert.field, SteamIdParts::Individual(1));
@@ -222,7 +226,6 @@ std::string FieldProblem(OptionSet given, const Options& options, std::string_vi
 std::string Parse(std::span<const std::string_view> args, Options& options) {
     OptionSet given = 0;
     std::optional<OutputFormat> format;
-    std::string_view field_name;
     bool only_ids = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -256,12 +259,11 @@ std::string Parse(std::span<const std::string_view> args, Options& options) {
                 return problem;
             }
         }
-        if (option->id == OptionId::Field) field_name = *value.text;
         if (option->alone) return {};
     }
     if (std::string problem = RuleProblem(given, options); !problem.empty()) return problem;
     if ((given & Bit(OptionId::Field)) != 0) {
-        if (std::string problem = FieldProblem(given, options, field_name); !problem.empty()) {
+        if (std::string problem = FieldProblem(given, options); !problem.empty()) {
             return problem;
         }
     }
