@@ -7,12 +7,12 @@
 #include <string>
 #include <system_error>
 
+#include "community/profile_names.h"
 #include "idtool/accounts.h"
 #include "idtool/batch.h"
 #include "idtool/commit.h"
 #include "idtool/generate.h"
 #include "idtool/options.h"
-#include "idtool/profile_names.h"
 #include "idtool/version.h"
 
 namespace vessmark {
