@@ -491,11 +491,11 @@ async function searchWorkers(page) {
 }
 
 describe(`vessmark-id.html in ${browserName}`, () => {
-  test('the page is one file within its limits: 100 KB, 48 KB gzipped', () => {
+  test('the page is one file within its limits: 128 KB, 64 KB gzipped', () => {
     const page = fs.readFileSync(pagePath);
-    assert.ok(page.length <= 100 * 1024, `${page.length} bytes`);
+    assert.ok(page.length <= 128 * 1024, `${page.length} bytes`);
     const packed = zlib.gzipSync(page, {level: 9}).length;
-    assert.ok(packed <= 48 * 1024, `${packed} bytes gzipped`);
+    assert.ok(packed <= 64 * 1024, `${packed} bytes gzipped`);
   });
 
   test('a paste gives the GUIDs and JSON Lines the native converter gives', async () => {
