@@ -1,19 +1,24 @@
-// The page's GUID search over the whole space, in Debian's Chromium, beside vessmark-id
-// --find-guids with as many threads as the page has workers, once with its default lanes
-// and once forced to SSE2 (scripts/bench prints the rows):
+// The page's GUID search over the whole space, in Debian's Chromium and Firefox ESR,
+// beside vessmark-id --find-guids with as many threads as the page has workers, once
+// forced to SSE2 and once with its default lanes, taken in turn for each count
+// (scripts/bench prints the rows):
 //
 //   node search_bench.mjs PAGE NATIVE_ID NODE_DIR [--quick]
 //
 // The GUIDs are random digests no account has (a fixed seed), so that every search runs
 // over all 2^32 accounts: the page from its button clicked to the last row filled, the
-// native program from start to exit. --quick: the page over 2^24 accounts only (its test
+// native program from start to exit. Beside the wall time, the processor time: of every
+// thread of the browser's processes while the page searched (read from /proc), of the
+// native program and its threads. --quick: the pages over 2^24 accounts only (their test
 // hook), and no native run. Prints:
-//   search_threads N                      the page's workers (the browser's cores)
-//   search_accounts N                     accounts the page searched
-//   search_page_<count> SECONDS           1 and 1,000 GUIDs
-//   search_native_<count> SECONDS         vessmark-id, default lanes
-//   search_sse2_<count> SECONDS           vessmark-id, VESSMARK_GUID_LANES=sse2
-//   search_same_<count> yes|no            the page's JSON Lines the same bytes as native's
+//   search_threads N                          the page's workers (the browser's cores)
+//   search_accounts N                         accounts each search covered
+//   search_<engine>_<count> SECONDS CPU_SECONDS
+//                                             engine: chromium, firefox (the page), sse2
+//                                             (VESSMARK_GUID_LANES=sse2), native (default
+//                                             lanes); count: 1 and 1000 GUIDs
+//   search_same_<browser>_<count> yes|no      the page's JSON Lines the same bytes as
+//                                             native's
 import {spawnSync} from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -26,30 +31,61 @@ const [pagePath, nativeId, nodeDir] = process.argv.slice(2, 5).map((arg) => path
 const quick = process.argv.includes('--quick');
 const puppeteer = createRequire(path.join(nodeDir, 'package.json'))('puppeteer-core');
 const accounts = quick ? 2 ** 24 : 2 ** 32;
+const tick = Number(spawnSync('getconf', ['CLK_TCK']).stdout.toString()) || 100;
 
 // Digests from a fixed seed: MD5 of the seed and the index, which no account's GUID is.
 const guids = (count) => Array.from({length: count}, (_, i) =>
   crypto.createHash('md5').update(`vessmark search bench ${i}`).digest('hex')).join('\n') + '\n';
 
-const browser = await puppeteer.launch({
-  browser: 'chrome',
-  executablePath: process.env.VESSMARK_CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu', '--no-first-run',
-         '--disable-background-networking', '--disable-component-update', '--disable-sync',
-         '--disable-quic'],
-});
-const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vessmark-search-bench-'));
-let threads = 0;
-const lines = [];
-for (const count of [1, 1000]) {
-  const input = guids(count);
+// Processor time in seconds of every thread of pid and its descendants so far.
+function cpuSeconds(root) {
+  const children = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
+      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      children.set(parent, [...(children.get(parent) || []), Number(name)]);
+    } catch {}
+  }
+  let ticks = 0;
+  for (const pids = [root]; pids.length;) {
+    const pid = pids.pop();
+    pids.push(...(children.get(pid) || []));
+    try {
+      // utime and stime of the process: its threads, live and ended, together.
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      ticks += Number(fields[11]) + Number(fields[12]);
+    } catch {}
+  }
+  return ticks / tick;
+}
+
+const browsers = {};
+for (const name of ['chromium', 'firefox']) {
+  browsers[name] = await puppeteer.launch({
+    browser: name === 'firefox' ? 'firefox' : 'chrome',
+    protocol: name === 'firefox' ? 'webDriverBiDi' : 'cdp',
+    executablePath: name === 'firefox' ? (process.env.VESSMARK_FIREFOX || '/usr/bin/firefox-esr')
+                                       : (process.env.VESSMARK_CHROMIUM || '/usr/bin/chromium'),
+    headless: true,
+    args: name === 'firefox' ? [] : [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
+      '--disable-gpu', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--disable-quic'],
+  });
+}
+
+// One search in the page; its JSON Lines download's bytes.
+async function searchPage(name, input, lines, count) {
+  const browser = browsers[name];
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vessmark-search-bench-'));
   const context = await browser.createBrowserContext(
       {downloadBehavior: {policy: 'allow', downloadPath: work}});
   const page = await context.newPage();
   await page.goto(pathToFileURL(pagePath).href);
   await page.waitForFunction(() => document.documentElement.dataset.state === 'idle');
-  threads = await page.evaluate(() => navigator.hardwareConcurrency);
+  const threads = await page.evaluate(() => navigator.hardwareConcurrency);
   await page.evaluate((value, range) => {
     if (range) document.documentElement.dataset.searchRange = range;
     const box = document.getElementById('ids');
@@ -58,6 +94,7 @@ for (const count of [1, 1000]) {
   }, input, quick ? `0-${accounts - 1}` : '');
   await page.waitForFunction(() => / on this computer\)$/.test(document.getElementById('find').textContent) &&
                              !document.getElementById('find').disabled, {timeout: 60000});
+  const cpu = cpuSeconds(browser.process().pid);
   const start = process.hrtime.bigint();
   await page.evaluate(() => {
     document.documentElement.dataset.state = 'searching-bench';
@@ -67,34 +104,67 @@ for (const count of [1, 1000]) {
   while (await page.evaluate(() => document.documentElement.dataset.state) !== 'done') {
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
-  lines.push(`search_page_${count} ${(Number(process.hrtime.bigint() - start) / 1e9).toFixed(2)}`);
-  // The JSON Lines, for the bytes.
-  for (const old of fs.readdirSync(work)) fs.rmSync(path.join(work, old));
+  const seconds = Number(process.hrtime.bigint() - start) / 1e9;
+  lines.push(`search_${name}_${count} ${seconds.toFixed(2)} ${(cpuSeconds(browser.process().pid) - cpu).toFixed(2)}`);
+  // The JSON Lines, for the bytes (Chromium writes .crdownload, Firefox .part until done).
   await page.evaluate(() => [...document.querySelectorAll('#downloads button')]
       .find((b) => b.textContent === 'JSON Lines').click());
   let saved = null;
   for (let waited = 0; waited < 60000 && !saved; waited += 50) {
     await new Promise((resolve) => setTimeout(resolve, 50));
-    const names = fs.readdirSync(work).filter((name) => !/\.crdownload$/.test(name));
-    if (names.length === 1) saved = fs.readFileSync(path.join(work, names[0]));
+    const names = fs.readdirSync(work);
+    if (names.length === 1 && !/\.(part|crdownload)$/.test(names[0])) {
+      saved = fs.readFileSync(path.join(work, names[0]));
+    }
   }
   await context.close();
-  if (quick) continue;
-  for (const [name, lanes] of [['native', null], ['sse2', 'sse2']]) {
-    const env = {...process.env};
-    if (lanes) env.VESSMARK_GUID_LANES = lanes;
-    else delete env.VESSMARK_GUID_LANES;
-    const begin = process.hrtime.bigint();
-    const run = spawnSync(nativeId, ['--find-guids', '--json', '--jobs', String(threads)],
-                          {input, env, maxBuffer: 1 << 28});
-    lines.push(`search_${name}_${count} ${(Number(process.hrtime.bigint() - begin) / 1e9).toFixed(2)}`);
-    if (!lanes) {
-      lines.push(`search_same_${count} ${saved && Buffer.compare(saved, run.stdout) === 0 ? 'yes' : 'no'}`);
+  fs.rmSync(work, {recursive: true, force: true});
+  return {threads, saved};
+}
+
+// vessmark-id's run: its output, and its wall and processor time (bash's times).
+function searchNative(name, lanes, input, threads, lines, count) {
+  const env = {...process.env};
+  if (lanes) env.VESSMARK_GUID_LANES = lanes;
+  else delete env.VESSMARK_GUID_LANES;
+  const begin = process.hrtime.bigint();
+  const run = spawnSync('bash', ['-c', '"$0" "$@"; status=$?; times >&2; exit $status', nativeId,
+                                 '--find-guids', '--json', '--jobs', String(threads)],
+                        {input, env, maxBuffer: 1 << 28});
+  const seconds = Number(process.hrtime.bigint() - begin) / 1e9;
+  // times: the shell's user and system time, then its children's.
+  const [user, system] = run.stderr.toString().trim().split('\n').pop().split(' ')
+      .map((text) => {
+        const [, minutes, secs] = /(\d+)m([\d.]+)s/.exec(text);
+        return 60 * Number(minutes) + Number(secs);
+      });
+  lines.push(`search_${name}_${count} ${seconds.toFixed(2)} ${(user + system).toFixed(2)}`);
+  return run.stdout;
+}
+
+let threads = 0;
+const lines = [];
+for (const count of [1, 1000]) {
+  const input = guids(count);
+  // In turn: a page, native SSE2, the other page, native default lanes.
+  const saved = {};
+  for (const step of ['chromium', 'sse2', 'firefox', 'native']) {
+    if (step === 'chromium' || step === 'firefox') {
+      const result = await searchPage(step, input, lines, count);
+      threads = result.threads;
+      saved[step] = result.saved;
+    } else if (!quick) {
+      const output = searchNative(step, step === 'sse2' ? 'sse2' : null, input, threads, lines,
+                                  count);
+      if (step !== 'native') continue;
+      for (const browser of ['chromium', 'firefox']) {
+        const same = saved[browser] && Buffer.compare(saved[browser], output) === 0;
+        lines.push(`search_same_${browser}_${count} ${same ? 'yes' : 'no'}`);
+      }
     }
   }
 }
-await browser.close();
-fs.rmSync(work, {recursive: true, force: true});
+for (const browser of Object.values(browsers)) await browser.close();
 console.log(`search_threads ${threads}`);
 console.log(`search_accounts ${accounts}`);
 for (const line of lines) console.log(line);
