@@ -3,17 +3,18 @@
 // forced to SSE2 and once with its default lanes, taken in turn for each count
 // (scripts/bench prints the rows):
 //
-//   node search_bench.mjs PAGE NATIVE_ID NODE_DIR [--quick]
+//   node search_bench.mjs PAGE NATIVE_ID NODE_DIR [--quick | --accounts N]
 //
 // The GUIDs are random digests no account has (a fixed seed), so that every search runs
 // over all 2^32 accounts: the page from its button clicked to the last row filled, the
-// native program from start to exit. Beside the wall time, the processor time: of every
-// thread of the browser's processes while the page searched (read from /proc), of the
-// native program and its threads. --quick: the pages over 2^24 accounts only (their test
-// hook), and no native run. Prints:
+// native program from start to exit. Beside the wall time, the processor time (read from
+// /proc): of every thread of the browser's processes while the page searched, and of its
+// busiest threads as many as the page has workers (the workers); of the native program
+// and its threads. --accounts N: the pages over accounts 0 .. N - 1 only (their test
+// hook), and no native run; --quick: over 2^24. Prints:
 //   search_threads N                          the page's workers (the browser's cores)
 //   search_accounts N                         accounts each search covered
-//   search_<engine>_<count> SECONDS CPU_SECONDS
+//   search_<engine>_<count> SECONDS CPU_SECONDS [WORKERS_CPU_SECONDS]
 //                                             engine: chromium, firefox (the page), sse2
 //                                             (VESSMARK_GUID_LANES=sse2), native (default
 //                                             lanes); count: 1 and 1000 GUIDs
@@ -28,17 +29,20 @@ import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 
 const [pagePath, nativeId, nodeDir] = process.argv.slice(2, 5).map((arg) => path.resolve(arg));
-const quick = process.argv.includes('--quick');
+const at = process.argv.indexOf('--accounts');
+const accounts = process.argv.includes('--quick') ? 2 ** 24
+                 : at > 0 ? Number(process.argv[at + 1]) : 2 ** 32;
+const quick = accounts < 2 ** 32;
 const puppeteer = createRequire(path.join(nodeDir, 'package.json'))('puppeteer-core');
-const accounts = quick ? 2 ** 24 : 2 ** 32;
 const tick = Number(spawnSync('getconf', ['CLK_TCK']).stdout.toString()) || 100;
 
 // Digests from a fixed seed: MD5 of the seed and the index, which no account's GUID is.
 const guids = (count) => Array.from({length: count}, (_, i) =>
   crypto.createHash('md5').update(`vessmark search bench ${i}`).digest('hex')).join('\n') + '\n';
 
-// Processor time in seconds of every thread of pid and its descendants so far.
-function cpuSeconds(root) {
+// Processor time in seconds of pid and its descendants so far: by pid/tid for each live
+// thread, and by pid for each process, its ended threads included.
+function threadSeconds(root) {
   const children = new Map();
   for (const name of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
@@ -48,18 +52,22 @@ function cpuSeconds(root) {
       children.set(parent, [...(children.get(parent) || []), Number(name)]);
     } catch {}
   }
-  let ticks = 0;
+  const seconds = new Map();
   for (const pids = [root]; pids.length;) {
     const pid = pids.pop();
     pids.push(...(children.get(pid) || []));
-    try {
-      // utime and stime of the process: its threads, live and ended, together.
-      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      ticks += Number(fields[11]) + Number(fields[12]);
-    } catch {}
+    let tasks = [];
+    try { tasks = fs.readdirSync(`/proc/${pid}/task`); } catch {}
+    for (const tid of ['', ...tasks]) {
+      try {
+        const stat = fs.readFileSync(tid ? `/proc/${pid}/task/${tid}/stat` : `/proc/${pid}/stat`,
+                                     'utf8');
+        const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        seconds.set(tid ? `${pid}/${tid}` : `${pid}`, (Number(fields[11]) + Number(fields[12])) / tick);
+      } catch {}
+    }
   }
-  return ticks / tick;
+  return seconds;
 }
 
 const browsers = {};
@@ -94,18 +102,28 @@ async function searchPage(name, input, lines, count) {
   }, input, quick ? `0-${accounts - 1}` : '');
   await page.waitForFunction(() => / on this computer\)$/.test(document.getElementById('find').textContent) &&
                              !document.getElementById('find').disabled, {timeout: 60000});
-  const cpu = cpuSeconds(browser.process().pid);
+  const before = threadSeconds(browser.process().pid);
   const start = process.hrtime.bigint();
   await page.evaluate(() => {
     document.documentElement.dataset.state = 'searching-bench';
     document.getElementById('find').click();
   });
-  // Polled from here: a search outlasts one protocol call's time limit.
-  while (await page.evaluate(() => document.documentElement.dataset.state) !== 'done') {
-    await new Promise((resolve) => setTimeout(resolve, 50));
+  // Polled from here: a search outlasts one protocol call's time limit. The threads'
+  // times are read as it runs too: the page ends its workers when the search is done.
+  const latest = new Map();
+  // Every 200 ms: more often, the polling itself shows in the browser's processor time.
+  for (;;) {
+    for (const [key, value] of threadSeconds(browser.process().pid)) latest.set(key, value);
+    if (await page.evaluate(() => document.documentElement.dataset.state) === 'done') break;
+    await new Promise((resolve) => setTimeout(resolve, 200));
   }
   const seconds = Number(process.hrtime.bigint() - start) / 1e9;
-  lines.push(`search_${name}_${count} ${seconds.toFixed(2)} ${(cpuSeconds(browser.process().pid) - cpu).toFixed(2)}`);
+  for (const [key, value] of threadSeconds(browser.process().pid)) latest.set(key, value);
+  const used = (threads) => [...latest].filter(([key]) => key.includes('/') === threads)
+      .map(([key, value]) => value - (before.get(key) || 0)).sort((a, b) => b - a);
+  const all = used(false).reduce((sum, value) => sum + value, 0);
+  const workers = used(true).slice(0, threads).reduce((sum, value) => sum + value, 0);
+  lines.push(`search_${name}_${count} ${seconds.toFixed(2)} ${all.toFixed(2)} ${workers.toFixed(2)}`);
   // The JSON Lines, for the bytes (Chromium writes .crdownload, Firefox .part until done).
   await page.evaluate(() => [...document.querySelectorAll('#downloads button')]
       .find((b) => b.textContent === 'JSON Lines').click());
