@@ -11,9 +11,13 @@
 // processes, the scanning one. The module is warmed up first with short calls, as a
 // browser optimises a function only after it has run a while. One target, a digest no
 // account has. Further MODULEs (other builds of the search module) are measured beside
-// the first, for comparisons. Prints, per round:
-//   module_rate ENGINE MODULE_INDEX MILLIONS   node, chromium, firefox
-//   module_rate sse2 - MILLIONS                guidsearch_bench targets 1, forced to SSE2
+// the first, for comparisons. Prints figures, one a line (bench/table.py), for the first
+// module, as medians of the rounds:
+//   page_module_<engine>_vs_sse2   engine node, chromium or firefox: its rate over
+//                                  guidsearch_bench targets 1's, forced to SSE2
+// and, on standard error, every rate measured, in millions of accounts a second:
+//   module_rate sse2 RATES...
+//   module_rate ENGINE MODULE_INDEX RATES...
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import {createRequire} from 'node:module';
@@ -123,16 +127,31 @@ for (const name of ['chromium', 'firefox']) {
                 run: (i) => page.evaluate((i, count) => scan(instances[i], count), i, accounts)});
 }
 
+// Rates in millions a second: sse2 and each engine's, each module's, round by round.
+const rates = {sse2: []};
+const median = (values) => [...values].sort((x, y) => x - y)[values.length >> 1];
 for (let round = 0; round < rounds; ++round) {
   const native = spawnSync(benchPath, ['targets', '1', String(accounts)],
                            {env: {...process.env, VESSMARK_GUID_LANES: 'sse2'}});
-  const nativeRate = Number(native.stdout.toString().trim().split(' ').pop()) / 1e6;
-  console.log(`module_rate sse2 - ${nativeRate.toFixed(1)}`);
+  rates.sse2.push(Number(native.stdout.toString().trim().split(' ').pop()) / 1e6);
   for (const engine of engines) {
     for (let i = 0; i < modules.length; ++i) {
-      const millions = await rate(engine.pid, () => engine.run(i));
-      console.log(`module_rate ${engine.name} ${i} ${millions.toFixed(1)}`);
+      const key = `${engine.name} ${i}`;
+      (rates[key] ??= []).push(await rate(engine.pid, () => engine.run(i)));
     }
   }
 }
 for (const engine of engines) await engine.browser?.close();
+// Every rate on standard error, for the reader; the shipped module's as figures.
+for (const [key, values] of Object.entries(rates)) {
+  console.error(`module_rate ${key} ${values.map((value) => value.toFixed(1)).join(' ')}`);
+}
+const sse2 = median(rates.sse2);
+for (const engine of engines) {
+  const value = median(rates[`${engine.name} 0`]);
+  console.log(JSON.stringify({
+    name: `page_module_${engine.name}_vs_sse2`, value: value / sse2, unit: 'x',
+    numerator: {name: `the module in ${engine.name}`, value: value * 1e6, unit: 'accounts/s'},
+    denominator: {name: 'vessmark-id, SSE2', value: sse2 * 1e6, unit: 'accounts/s'},
+    note: `one thread, its processor time, medians of ${rounds} rounds`}));
+}

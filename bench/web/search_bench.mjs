@@ -1,25 +1,26 @@
 // The page's GUID search over the whole space, in Debian's Chromium and Firefox ESR,
 // beside vessmark-id --find-guids with as many threads as the page has workers, once
-// forced to SSE2 and once with its default lanes, taken in turn for each count
-// (scripts/bench prints the rows):
+// forced to SSE2 and once with its default lanes, taken in turn for each count:
 //
 //   node search_bench.mjs PAGE NATIVE_ID NODE_DIR [--quick | --accounts N]
 //
 // The GUIDs are random digests no account has (a fixed seed), so that every search runs
 // over all 2^32 accounts: the page from its button clicked to the last row filled, the
-// native program from start to exit. Beside the wall time, the processor time (read from
-// /proc): of every thread of the browser's processes while the page searched, and of its
-// busiest threads as many as the page has workers (the workers); of the native program
-// and its threads. --accounts N: the pages over accounts 0 .. N - 1 only (their test
-// hook), and no native run; --quick: over 2^24. Prints:
-//   search_threads N                          the page's workers (the browser's cores)
-//   search_accounts N                         accounts each search covered
-//   search_<engine>_<count> SECONDS CPU_SECONDS [WORKERS_CPU_SECONDS]
-//                                             engine: chromium, firefox (the page), sse2
-//                                             (VESSMARK_GUID_LANES=sse2), native (default
-//                                             lanes); count: 1 and 1000 GUIDs
-//   search_same_<browser>_<count> yes|no      the page's JSON Lines the same bytes as
-//                                             native's
+// native program from start to exit. Compared on processor time, read from /proc, as the
+// machine may be busy: the page's workers' (its busiest threads, as many as it has
+// workers) against the native program's and its threads'; the browser's every thread
+// and the wall times in the note. --accounts N: the pages over accounts 0 .. N - 1 only
+// (their test hook), and no native run; --quick: over 2^24. Prints figures, one a line
+// (bench/table.py), for 1 and 1,000 GUIDs and each browser (chromium, firefox):
+//   page_search_<count>_<browser>_vs_sse2     vessmark-id's processor time,
+//                                             VESSMARK_GUID_LANES=sse2, over the page's
+//                                             workers' (per thread: both ran as many); the
+//                                             error "outputs differ" unless the page's JSON
+//                                             Lines are native's bytes
+//   page_search_<count>_<browser>_vs_native   the same, vessmark-id with its default lanes
+//   page_search_<count>_<browser>_rate_per_worker
+//                                             without native runs: accounts a second of a
+//                                             worker's processor time
 import {spawnSync} from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -84,8 +85,8 @@ for (const name of ['chromium', 'firefox']) {
   });
 }
 
-// One search in the page; its JSON Lines download's bytes.
-async function searchPage(name, input, lines, count) {
+// One search in the page: its times, and its JSON Lines download's bytes.
+async function searchPage(name, input) {
   const browser = browsers[name];
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vessmark-search-bench-'));
   const context = await browser.createBrowserContext(
@@ -123,7 +124,6 @@ async function searchPage(name, input, lines, count) {
       .map(([key, value]) => value - (before.get(key) || 0)).sort((a, b) => b - a);
   const all = used(false).reduce((sum, value) => sum + value, 0);
   const workers = used(true).slice(0, threads).reduce((sum, value) => sum + value, 0);
-  lines.push(`search_${name}_${count} ${seconds.toFixed(2)} ${all.toFixed(2)} ${workers.toFixed(2)}`);
   // The JSON Lines, for the bytes (Chromium writes .crdownload, Firefox .part until done).
   await page.evaluate(() => [...document.querySelectorAll('#downloads button')]
       .find((b) => b.textContent === 'JSON Lines').click());
@@ -137,11 +137,11 @@ async function searchPage(name, input, lines, count) {
   }
   await context.close();
   fs.rmSync(work, {recursive: true, force: true});
-  return {threads, saved};
+  return {threads, saved, wall: seconds, all, workers};
 }
 
 // vessmark-id's run: its output, and its wall and processor time (bash's times).
-function searchNative(name, lanes, input, threads, lines, count) {
+function searchNative(lanes, input, threads) {
   const env = {...process.env};
   if (lanes) env.VESSMARK_GUID_LANES = lanes;
   else delete env.VESSMARK_GUID_LANES;
@@ -149,40 +149,52 @@ function searchNative(name, lanes, input, threads, lines, count) {
   const run = spawnSync('bash', ['-c', '"$0" "$@"; status=$?; times >&2; exit $status', nativeId,
                                  '--find-guids', '--json', '--jobs', String(threads)],
                         {input, env, maxBuffer: 1 << 28});
-  const seconds = Number(process.hrtime.bigint() - begin) / 1e9;
+  const wall = Number(process.hrtime.bigint() - begin) / 1e9;
   // times: the shell's user and system time, then its children's.
   const [user, system] = run.stderr.toString().trim().split('\n').pop().split(' ')
       .map((text) => {
         const [, minutes, secs] = /(\d+)m([\d.]+)s/.exec(text);
         return 60 * Number(minutes) + Number(secs);
       });
-  lines.push(`search_${name}_${count} ${seconds.toFixed(2)} ${(user + system).toFixed(2)}`);
-  return run.stdout;
+  return {stdout: run.stdout, status: run.status, wall, cpu: user + system};
 }
 
-let threads = 0;
-const lines = [];
+const figures = [];
+const cpu = (name, value) => ({name: `${name}, processor time`, value, unit: 's'});
 for (const count of [1, 1000]) {
   const input = guids(count);
   // In turn: a page, native SSE2, the other page, native default lanes.
-  const saved = {};
+  const runs = {};
   for (const step of ['chromium', 'sse2', 'firefox', 'native']) {
     if (step === 'chromium' || step === 'firefox') {
-      const result = await searchPage(step, input, lines, count);
-      threads = result.threads;
-      saved[step] = result.saved;
+      runs[step] = await searchPage(step, input);
     } else if (!quick) {
-      const output = searchNative(step, step === 'sse2' ? 'sse2' : null, input, threads, lines,
-                                  count);
-      if (step !== 'native') continue;
-      for (const browser of ['chromium', 'firefox']) {
-        const same = saved[browser] && Buffer.compare(saved[browser], output) === 0;
-        lines.push(`search_same_${browser}_${count} ${same ? 'yes' : 'no'}`);
-      }
+      runs[step] = searchNative(step === 'sse2' ? 'sse2' : null, input, runs.chromium.threads);
+    }
+  }
+  for (const browser of ['chromium', 'firefox']) {
+    const page = runs[browser];
+    const threads = page.threads;
+    if (quick) {
+      figures.push({name: `page_search_${count}_${browser}_rate_per_worker`,
+                    value: accounts / page.workers, unit: 'accounts/s',
+                    note: `${threads} workers, ${accounts} accounts`});
+      continue;
+    }
+    for (const lanes of ['sse2', 'native']) {
+      const native = runs[lanes];
+      const name = `page_search_${count}_${browser}_vs_${lanes}`;
+      const same = page.saved && native.status === 0 && Buffer.compare(page.saved, native.stdout) === 0;
+      figures.push(same ?
+        {name, value: native.cpu / page.workers, unit: 'x',
+         numerator: cpu(`vessmark-id, ${lanes === 'sse2' ? 'SSE2' : 'default lanes'}`, native.cpu),
+         denominator: cpu(`the page's workers`, page.workers),
+         note: `${threads} threads; the browser's every thread ${(native.cpu / page.all).toFixed(2)}x; ` +
+               `wall ${(native.wall / page.wall).toFixed(2)}x (${native.wall.toFixed(1)} s / ` +
+               `${page.wall.toFixed(1)} s)`} :
+        {name, error: 'outputs differ from vessmark-id --find-guids'});
     }
   }
 }
 for (const browser of Object.values(browsers)) await browser.close();
-console.log(`search_threads ${threads}`);
-console.log(`search_accounts ${accounts}`);
-for (const line of lines) console.log(line);
+for (const figure of figures) console.log(JSON.stringify(figure));
