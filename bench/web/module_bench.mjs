@@ -42,7 +42,8 @@ const tick = Number(spawnSync('getconf', ['CLK_TCK']).stdout.toString()) || 100;
 // `accounts` accounts in the page's shares of 2^20. Written as source text, so that the
 // browsers run exactly what Node runs.
 const setup = async (bytes) => {
-  const {instance} = await WebAssembly.instantiate(bytes, {});
+  // The page's clock, which the module's own rate measurement reads.
+  const {instance} = await WebAssembly.instantiate(bytes, {page: {now: () => performance.now()}});
   const e = instance.exports;
   e._initialize?.();
   const at = e.vs_targets(1);
