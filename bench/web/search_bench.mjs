@@ -184,7 +184,8 @@ for (const count of [1, 1000]) {
     for (const lanes of ['sse2', 'native']) {
       const native = runs[lanes];
       const name = `page_search_${count}_${browser}_vs_${lanes}`;
-      const same = page.saved && native.status === 0 && Buffer.compare(page.saved, native.stdout) === 0;
+      // Its status is 1: no account has these GUIDs. Its bytes are what is compared.
+      const same = page.saved && Buffer.compare(page.saved, native.stdout) === 0;
       figures.push(same ?
         {name, value: native.cpu / page.workers, unit: 'x',
          numerator: cpu(`vessmark-id, ${lanes === 'sse2' ? 'SSE2' : 'default lanes'}`, native.cpu),
