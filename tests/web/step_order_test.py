@@ -9,8 +9,9 @@ one at a time, at about half of SSE2's speed (lanes_wasm128.cpp, Keep). The shif
 amounts of the rotations show the order: a function whose left shifts by constants run
 7 12 17 22 7 12 ... holds the chains one after another; interleaved across K registers
 they run 7 7 7 ... (K times) 12 12 12 ... This reads every function of the module's code
-section and fails if the one holding the scan loops has runs shorter than four: the
-fewest registers that keep up with SSE2 (bench/README.md)."""
+section and fails if the one holding MD5's scan loops has runs shorter than four: the
+fewest registers that keep up with SSE2 (bench/README.md). Functions whose shifts are not
+MD5's (SHA-256's, one register) are left out."""
 
 import re
 import statistics
@@ -21,6 +22,8 @@ import sys
 # register at the least.
 MIN_SHIFTS = 45 * 4
 MIN_RUN = 4
+# MD5's rotations, RFC 1321's table (and 16, the lanes' account numbers shifted up).
+MD5_SHIFTS = {7, 12, 17, 22, 5, 9, 14, 20, 4, 11, 16, 23, 6, 10, 15, 21}
 
 
 def shift_runs(shifts: list[int]) -> list[int]:
@@ -43,7 +46,7 @@ def main() -> int:
     failed = False
     for function in functions:
         shifts = [int(n) for n in re.findall(r"i32\.const (\d+)\s+i32x4\.shl\b", function)]
-        if len(shifts) < MIN_SHIFTS:
+        if len(shifts) < MIN_SHIFTS or not set(shifts) <= MD5_SHIFTS:
             continue
         loops += 1
         median = statistics.median(shift_runs(shifts))
@@ -54,7 +57,7 @@ def main() -> int:
                   f"{MIN_RUN} wanted (1: each register's chain laid out whole)")
             failed = True
     if loops == 0:
-        print(f"FAIL: no function with {MIN_SHIFTS} rotations or more in {module}")
+        print(f"FAIL: no function with {MIN_SHIFTS} of MD5's rotations or more in {module}")
         return 1
     return 1 if failed else 0
 
