@@ -61,7 +61,8 @@ StreamConverter::StreamConverter(const Options& options, const IdToolIo& io,
                                                                                 found.problem};
                                                        },
               .guid_message_reason =
-                  [this] {
+                  [this](ReadForm form) {
+                      if (form == ReadForm::Dayz) return kDayzNeedsSearch;
                       // Measured once, on the first GUID, over some milliseconds: nothing
                       // is searched.
                       if (guid_reason_.empty()) {
@@ -118,7 +119,7 @@ int ConvertIdsFindingGuids(StreamConverter& converter, const Options& options, c
         batch.Finish();
     }
 
-    const auto search = [&](std::span<const GuidBytes> guids)
+    const auto search = [&](std::span<const GuidBytes> guids, std::span<const DayzBytes>)
         -> std::optional<std::vector<std::optional<AccountNumber>>> {
         GuidSearchOptions options_for_search;
         options_for_search.jobs = SearchThreads(options, io);

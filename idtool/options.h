@@ -161,11 +161,12 @@ inline constexpr std::array<OptionInfo, 14> kOptions{{
     {.id = OptionId::FindGuids,
      .name = "--find-guids",
      .help = "find the account behind each GUID (32 hex digits, as\n"
-             "ID or line) and convert it as its SteamID64: every\n"
-             "public individual account (universe public, type\n"
-             "individual, desktop instance: the ids whose GUID the\n"
-             "window shows) is hashed, 2^32 of them, in one pass for\n"
-             "all the GUIDs; another kind of id's GUID is not found.\n"
+             "ID or line) or DayZ id (44 characters of Base64) and\n"
+             "convert it as its SteamID64: every public individual\n"
+             "account (universe public, type individual, desktop\n"
+             "instance: the ids whose GUID the window shows) is\n"
+             "hashed, 2^32 of them, in one pass for all of them;\n"
+             "another kind of id's GUID or DayZ id is not found.\n"
              "Seconds to minutes, a progress line on a terminal;\n"
              "Ctrl-C stops it (exit status 130)",
      .excludes = Bits({OptionId::Local, OptionId::Active})},

@@ -19,19 +19,26 @@ namespace {
 constexpr std::string_view kGuid12229257 = "8d3cb34e5ac9dc18d1971fa3378d3c0c";
 constexpr std::string_view kGuidAccount0 = "4fc867abf98b934e9e7eeaf15170258c";
 
-// The search's stand-in: the accounts whose GUIDs it knows, and how often it was asked.
+// The search's stand-in: the accounts whose GUIDs and DayZ ids it knows, and how often
+// it was asked.
 struct TableSearch {
     std::vector<AccountNumber> accounts;
     int calls = 0;
     std::size_t asked = 0;
+    std::size_t asked_dayz = 0;
     GuidBatch::Search Function() {
-        return [this](std::span<const GuidBytes> guids) {
+        return [this](std::span<const GuidBytes> guids, std::span<const DayzBytes> dayz_ids) {
             ++calls;
             asked = guids.size();
-            std::vector<std::optional<AccountNumber>> found(guids.size());
-            for (std::size_t i = 0; i < guids.size(); ++i) {
-                for (const AccountNumber account : accounts) {
+            asked_dayz = dayz_ids.size();
+            std::vector<std::optional<AccountNumber>> found(guids.size() + dayz_ids.size());
+            for (const AccountNumber account : accounts) {
+                const auto id64 = static_cast<std::uint64_t>(SteamId64Of(account));
+                for (std::size_t i = 0; i < guids.size(); ++i) {
                     if (GuidDigestOf(SteamId64Of(account)) == guids[i]) found[i] = account;
+                }
+                for (std::size_t i = 0; i < dayz_ids.size(); ++i) {
+                    if (DayzDigestOf(id64) == dayz_ids[i]) found[guids.size() + i] = account;
                 }
             }
             return std::optional(found);
@@ -95,7 +102,7 @@ TEST(GuidBatch, AStoppedSearchConvertsNothingAndNoGuidAsksNone) {
     batch.Feed(std::string(kGuid12229257) + "\n12229257\n");
     batch.Finish();
     BatchConverter stopped(Field(IdField::Id64));
-    EXPECT_FALSE(batch.Run(stopped, [](std::span<const GuidBytes>) {
+    EXPECT_FALSE(batch.Run(stopped, [](std::span<const GuidBytes>, std::span<const DayzBytes>) {
         return std::optional<std::vector<std::optional<AccountNumber>>>();
     }));
     EXPECT_EQ(stopped.result().output, "");
@@ -212,8 +219,8 @@ TEST(OutputFormats, TheTableNamesEachFormatOnceAndThePagesDownloadsFirst) {
     // A CSV's header comes from its writer, once, before the first line.
     const ConvertedText csv = ConvertText("", {OutputFormat::Csv, {}, {}});
     EXPECT_EQ(csv.output,
-              "input,account,id64,guid,steamid,profile,steam2,steam3,invite,friend,group,type,"
-              "universe,instance,error\r\n");
+              "input,account,id64,guid,steamid,profile,steam2,steam3,invite,friend,fivem,dayz,"
+              "group,type,universe,instance,form,error\r\n");
 }
 
 }  // namespace

@@ -94,9 +94,12 @@ TEST(FindGuids, AnswersAreWhatTheirIdsWouldGive) {
         args.push_back(guid);
         ASSERT_EQ(by_guid.Run(args), kExitConverted) << by_guid.err;
         std::string expected = by_id.out;
-        // JSON quotes the input as given.
+        // JSON quotes the input as given; the table and JSON say what it was read as.
         if (const std::size_t at = expected.find(id64); format.size() == 1 && at != expected.npos) {
             expected.replace(at, id64.size(), guid);
+        }
+        if (const std::size_t at = expected.rfind("id64"); format.size() < 2) {
+            expected.replace(at, 4, "guid");
         }
         EXPECT_EQ(by_guid.out, expected);
         EXPECT_EQ(by_guid.err, "");

@@ -108,8 +108,9 @@ TEST(Local, TableOneBlockPerAccount) {
                               "Last login:  unknown\nUIDx32       " +
                               std::to_string(Row(2).account) + "\n"),
               std::string::npos);
-    // Blocks apart by one empty line: 4 lines of the account, 13 of its id's table.
-    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 3 * (4 + 13) + 2);
+    // Blocks apart by one empty line: 4 lines of the account, 15 of its id's table (no
+    // "Read as:": the id was not read from text).
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 3 * (4 + 15) + 2);
     // No raw control character anywhere.
     for (const char c : result.out) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20);
 
@@ -136,6 +137,8 @@ TEST(Local, JsonLinesAndFields) {
                     std::string(row.profile) + "\",\"steam2\":\"" + std::string(row.steam2) +
                     "\",\"steam3\":\"" + std::string(row.steam3) + "\",\"invite\":\"" +
                     std::string(row.invite) + "\",\"friend\":\"" + std::string(row.friend_code) +
+                    "\",\"fivem\":\"" + std::string(row.fivem) + "\",\"dayz\":\"" +
+                    std::string(row.dayz) +
                     R"(","type":"individual","universe":"public","instance":1)" + tails[i] + "\n";
     }
     EXPECT_EQ(result.out, expected);
