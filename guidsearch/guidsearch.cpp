@@ -99,17 +99,27 @@ GuidLanes DefaultGuidLanes() {
     return guidsearch::Supported().back();
 }
 
-GuidSearchResult FindGuids(std::span<const GuidBytes> targets, const GuidSearchOptions& options) {
-    using namespace guidsearch;
+namespace guidsearch {
+namespace {
+
+// The search for GUIDs and DayZ ids: accounts of guids, then of dayz.
+GuidSearchResult Search(std::span<const GuidBytes> guids, std::span<const DayzBytes> dayz,
+                        const GuidSearchOptions& options) {
     GuidSearchResult result;
     result.lanes =
         options.lanes && IsSupported(*options.lanes) ? *options.lanes : DefaultGuidLanes();
     const ScanFn scan = Row(result.lanes).scan;
+    const DayzScanFn dayz_scan = Row(result.lanes).dayz_scan;
     const AccountNumber first = std::min(options.first, options.last);
     const AccountNumber last = std::max(options.first, options.last);
     const std::uint64_t total = std::uint64_t{last} - first + 1;
 
-    Targets set(targets);
+    Targets set(guids);
+    // DayZ's only when there are some: its digits' table and bitmap cost the GUIDs nothing.
+    std::optional<DayzTargets> dayz_set;
+    if (!dayz.empty()) dayz_set.emplace(dayz);
+    const std::size_t target_count = guids.size() + dayz.size();
+    const auto found = [&] { return set.found() + (dayz_set ? dayz_set->found() : 0); };
     std::atomic<std::uint32_t> next_piece{first >> kPieceBits};
     const std::uint32_t last_piece = last >> kPieceBits;
     std::atomic<std::uint64_t> done{0};
@@ -131,9 +141,10 @@ GuidSearchResult FindGuids(std::span<const GuidBytes> targets, const GuidSearchO
                 std::max<std::uint64_t>(first, std::uint64_t{piece} << kPieceBits);
             const std::uint64_t end = std::min<std::uint64_t>(
                 std::uint64_t{last} + 1, std::uint64_t{piece + 1} << kPieceBits);
-            ScanRange(set, scan, filter, begin, end);
+            if (set.size() != 0) ScanRange(set, scan, filter, begin, end);
+            if (dayz_set) ScanDayzRange(*dayz_set, dayz_scan, begin, end);
             done.fetch_add(end - begin, std::memory_order_relaxed);
-            if (options.stop_when_all_found && set.found() == set.size() && set.size() != 0) {
+            if (options.stop_when_all_found && found() == target_count) {
                 stop.store(true, std::memory_order_relaxed);
             }
         }
@@ -144,7 +155,7 @@ GuidSearchResult FindGuids(std::span<const GuidBytes> targets, const GuidSearchO
 
     unsigned jobs = options.jobs != 0 ? options.jobs : std::thread::hardware_concurrency();
     jobs = std::max(jobs, 1u);
-    if (targets.empty()) jobs = 0;
+    if (target_count == 0) jobs = 0;
 
     // Every thread started is joined on every way out, an exception's too: a joinable
     // std::thread destroyed ends the program.
@@ -193,7 +204,7 @@ GuidSearchResult FindGuids(std::span<const GuidBytes> targets, const GuidSearchO
             }
             if (options.progress) {
                 lock.unlock();
-                options.progress({done.load(), total, set.found()});
+                options.progress({done.load(), total, found()});
                 lock.lock();
             }
         }
@@ -202,10 +213,41 @@ GuidSearchResult FindGuids(std::span<const GuidBytes> targets, const GuidSearchO
     result.threads = static_cast<unsigned>(threads.size());
     result.accounts_done = done.load();
     result.cancelled = options.cancel != nullptr && options.cancel->load() &&
-                       set.found() != set.size() && result.accounts_done < total;
-    result.accounts.reserve(targets.size());
-    for (std::size_t i = 0; i < targets.size(); ++i) result.accounts.push_back(set.AccountOf(i));
-    if (options.progress) options.progress({result.accounts_done, total, set.found()});
+                       found() != target_count && result.accounts_done < total;
+    result.accounts.reserve(target_count);
+    for (std::size_t i = 0; i < guids.size(); ++i) result.accounts.push_back(set.AccountOf(i));
+    for (std::size_t i = 0; i < dayz.size(); ++i) result.accounts.push_back(dayz_set->AccountOf(i));
+    if (options.progress) options.progress({result.accounts_done, total, found()});
+    return result;
+}
+
+}  // namespace
+}  // namespace guidsearch
+
+GuidSearchResult FindGuids(std::span<const GuidBytes> targets, const GuidSearchOptions& options) {
+    return guidsearch::Search(targets, {}, options);
+}
+
+GuidSearchResult FindGuids(std::span<const AccountDigest> targets,
+                           const GuidSearchOptions& options) {
+    std::vector<GuidBytes> guids;
+    std::vector<DayzBytes> dayz;
+    for (const AccountDigest& target : targets) {
+        if (const auto* guid = std::get_if<GuidBytes>(&target)) {
+            guids.push_back(*guid);
+        } else {
+            dayz.push_back(std::get<DayzBytes>(target));
+        }
+    }
+    GuidSearchResult result = guidsearch::Search(guids, dayz, options);
+    // Back to the order given: the GUIDs' answers come first, the DayZ ids' after.
+    std::vector<std::optional<AccountNumber>> accounts;
+    accounts.reserve(targets.size());
+    std::size_t next_guid = 0, next_dayz = guids.size();
+    for (const AccountDigest& target : targets) {
+        accounts.push_back(result.accounts[target.index() == 0 ? next_guid++ : next_dayz++]);
+    }
+    result.accounts = std::move(accounts);
     return result;
 }
 
@@ -229,6 +271,26 @@ double GuidSearchRatePerThread(GuidLanes lanes) {
     }
 }
 
+double DayzSearchRatePerThread(GuidLanes lanes) {
+    using namespace guidsearch;
+    const DayzScanFn scan = Row(IsSupported(lanes) ? lanes : GuidLanes{}).dayz_scan;
+    const DayzTargets none(std::span<const DayzBytes>{});
+    const DayzShare share = MakeDayzShare(765612000000, 0, none.four_digits());
+    const HitSink sink;
+    // As for GUIDs: grows until 20 ms, each share's 10,000 ids at a time.
+    std::uint32_t count = 1000;
+    for (;;) {
+        const auto start = std::chrono::steady_clock::now();
+        for (std::uint32_t at = 0; at < count; at += 10000) {
+            scan(share, 0, std::min<std::uint32_t>(10000, count - at), none.filter(), sink);
+        }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (took.count() >= 0.02 || count >= (1u << 26))
+            return count / std::max(took.count(), 1e-9);
+        count *= 4;
+    }
+}
+
 void GuidDigests(GuidLanes lanes, std::span<const std::uint64_t> ids,
                  std::span<GuidBytes> digests) {
     static_assert(sizeof(GuidBytes) == 16, "a digest is its 16 bytes, nothing around them");
@@ -236,6 +298,15 @@ void GuidDigests(GuidLanes lanes, std::span<const std::uint64_t> ids,
         guidsearch::Row(guidsearch::IsSupported(lanes) ? lanes : DefaultGuidLanes());
     row.digests(ids.data(), std::min(ids.size(), digests.size()),
                 reinterpret_cast<std::uint8_t*>(digests.data()));
+}
+
+void DayzDigests(GuidLanes lanes, std::span<const std::uint64_t> ids,
+                 std::span<DayzBytes> digests) {
+    static_assert(sizeof(DayzBytes) == 32, "a digest is its 32 bytes, nothing around them");
+    const guidsearch::LaneWidth& row =
+        guidsearch::Row(guidsearch::IsSupported(lanes) ? lanes : DefaultGuidLanes());
+    row.dayz_digests(ids.data(), std::min(ids.size(), digests.size()),
+                     reinterpret_cast<std::uint8_t*>(digests.data()));
 }
 
 }  // namespace vessmark

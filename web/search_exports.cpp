@@ -1,7 +1,7 @@
-// The page's GUID search: a module of its own, one instance in each Web Worker, each
-// scanning the shares of the accounts the page hands it. guidsearch/'s portable part
-// does all of it (the targets, the filter, the lanes, the check), as for vessmark-id's
-// threads; here are only plain C functions over the module's memory.
+// The page's search for GUIDs and DayZ ids: a module of its own, one instance in each Web Worker,
+// each scanning the shares of the accounts the page hands it. guidsearch/'s portable part does all
+// of it (the targets, the filter, the lanes, the check), as for vessmark-id's threads; here are
+// only plain C functions over the module's memory.
 //
 // A module apart from the converter's because it is built with WebAssembly SIMD, which a
 // browser without it refuses as a whole: the converter's module has none, and converts
@@ -23,6 +23,10 @@ struct Search {
     std::optional<guidsearch::Targets> targets;
     std::optional<guidsearch::ScanFilter> filter;
     guidsearch::ScanFn scan = nullptr;
+    // DayZ's ids (SHA-256), searched in the same pass; numbered after the GUIDs.
+    std::vector<DayzBytes> dayz;
+    std::optional<guidsearch::DayzTargets> dayz_targets;
+    guidsearch::DayzScanFn dayz_scan = nullptr;
     std::vector<std::uint8_t> reported;  // 1: the target's account was handed to the page
     std::vector<std::uint32_t> found;    // target, account; what vs_take_found gives
 };
@@ -46,7 +50,9 @@ using vessmark::search;
 VESSMARK_EXPORT(vs_targets) std::uint8_t* vs_targets(std::uint32_t count) {
     search.filter.reset();
     search.targets.reset();
+    search.dayz_targets.reset();
     search.digests = {};
+    search.dayz = {};
     search.reported = {};
     search.found = {};
     vessmark::web::ReleaseAllMemory();
@@ -54,14 +60,25 @@ VESSMARK_EXPORT(vs_targets) std::uint8_t* vs_targets(std::uint32_t count) {
     return count != 0 ? search.digests.front().data() : nullptr;
 }
 
+// After vs_targets, an area for count DayZ ids' digests (SHA-256), 32 bytes each, which
+// the page fills: targets vs_targets' count and on, in vs_take_found.
+VESSMARK_EXPORT(vs_dayz_targets) std::uint8_t* vs_dayz_targets(std::uint32_t count) {
+    search.dayz.assign(count, vessmark::DayzBytes{});
+    return count != 0 ? search.dayz.front().data() : nullptr;
+}
+
 // The targets written are made ready to scan with the lane table's row (the widest
 // when out of range: 0xFFFFFFFF).
 VESSMARK_EXPORT(vs_prepare) void vs_prepare(std::uint32_t row) {
     const auto table = vessmark::guidsearch::LaneTable();
-    search.scan = table[row < table.size() ? row : table.size() - 1].scan;
+    const auto& lanes = table[row < table.size() ? row : table.size() - 1];
+    search.scan = lanes.scan;
+    search.dayz_scan = lanes.dayz_scan;
     search.targets.emplace(search.digests);
     search.filter.emplace(*search.targets);
-    search.reported.assign(search.digests.size(), 0);
+    // DayZ's digits' table and filter only when there are DayZ ids.
+    if (!search.dayz.empty()) search.dayz_targets.emplace(search.dayz);
+    search.reported.assign(search.digests.size() + search.dayz.size(), 0);
     search.found.clear();
 }
 
@@ -70,7 +87,13 @@ VESSMARK_EXPORT(vs_scan) void vs_scan(std::uint32_t first, std::uint32_t count) 
     if (!search.targets) return;
     const std::uint64_t end = std::uint64_t{first} + count;
     if (end > (std::uint64_t{1} << 32)) return;
-    vessmark::guidsearch::ScanRange(*search.targets, search.scan, *search.filter, first, end);
+    // GUIDs' lanes unless there are only DayZ ids: with no target at all, as before.
+    if (!search.digests.empty() || !search.dayz_targets) {
+        vessmark::guidsearch::ScanRange(*search.targets, search.scan, *search.filter, first, end);
+    }
+    if (search.dayz_targets) {
+        vessmark::guidsearch::ScanDayzRange(*search.dayz_targets, search.dayz_scan, first, end);
+    }
 }
 
 // The targets found since the last call, at most kTakeAtOnce of them: their number; at
@@ -81,7 +104,9 @@ VESSMARK_EXPORT(vs_take_found) std::uint32_t vs_take_found() {
     for (std::size_t i = 0; i < search.reported.size(); ++i) {
         if (search.found.size() == 2 * vessmark::kTakeAtOnce) break;
         if (search.reported[i]) continue;
-        if (const auto account = search.targets->AccountOf(i)) {
+        const std::size_t guids = search.digests.size();
+        if (const auto account = i < guids ? search.targets->AccountOf(i)
+                                           : search.dayz_targets->AccountOf(i - guids)) {
             search.reported[i] = 1;
             search.found.push_back(static_cast<std::uint32_t>(i));
             search.found.push_back(*account);
