@@ -171,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t piece = std::size_t{1} << (control >> 5);  // 1 to 128 bytes a read
 
     vessmark::MemoryIo memory(input, piece);
-    memory.io.find_guids = [](std::span<const vessmark::GuidBytes> guids,
+    memory.io.find_guids = [](std::span<const vessmark::AccountDigest> guids,
                               const vessmark::GuidSearchOptions& options) {
         vessmark::GuidSearchOptions small = options;
         small.first = 0;

@@ -97,6 +97,51 @@ TEST(GuidBatch, SearchesOnceAndAnswersInInputOrder) {
                   "a friend code\n");
 }
 
+// DayZ ids (SHA-256 of the SteamID64's text, in Base64, as Python's hashlib and base64
+// give them) kept with the GUIDs: one search for both, answers in input order.
+TEST(GuidBatch, GuidsAndDayzIdsAreSearchedTogetherAndAnsweredInOrder) {
+    TableSearch search{{819, 12229257, 0}};
+    GuidBatch batch;
+    batch.Argument("HJzOk+aizhdrKsBICwKocUw9BbsW4MDZ4TpXpAJ/yDU=");              // 819's, + and /
+    const std::string input = "zKnFyBXsbj6OjYi10pmF9SS8N8ohab7FeIxOsqKXxK4\n" +  // no '='
+                              std::string(kGuid12229257) +
+                              "\nJCNShusG41ALBHLwqmAu5wINMUMVGiGONjUqccYdh4I=\n"  // account 0's
+                              "HJzOk-aizhdrKsBICwKocUw9BbsW4MDZ4TpXpAJ_yDUA=\n"   // 45
+                              "HJzOk-aizhdrKsBICwKocUw9BbsW4MDZ4TpXpAJ_yDQ=\n"    // no account's
+                              "HJzOk-aizhdrKsBICwKocUw9BbsW4MDZ4TpXpAJ_yDU=\n";
+    for (std::size_t at = 0; at < input.size(); at += 5) batch.Feed(input.substr(at, 5));
+    batch.Finish();
+    EXPECT_EQ(batch.guids().size(), 1u);
+    EXPECT_EQ(batch.dayz_ids().size(), 5u);
+
+    std::string marks;
+    BatchConverter converter(Field(IdField::Account),
+                             {.on_line = [&](std::uint64_t, const LineResult& line) {
+                                 marks.push_back(line.guid_line ? 'g' : '.');
+                             }});
+    ASSERT_TRUE(batch.Run(converter, search.Function()));
+    EXPECT_EQ(search.calls, 1);
+    EXPECT_EQ(search.asked, 1u);
+    EXPECT_EQ(search.asked_dayz, 5u);
+    EXPECT_EQ(marks, "gggg.gg");
+    EXPECT_EQ(converter.result().output, "819\n12229257\n12229257\n\n\n\n819\n");
+    EXPECT_EQ(converter.result().messages,
+              "line 3: 'JCNShusG41ALBHLwqmAu5wINMUMVGiGONjUqccYdh4I=' names no account: it is the "
+              "DayZ id of account number 0, which Steam never gives an account\n"
+              "line 4: 'HJzOk-aizhdrKsBICwKocUw9BbsW4MDZ4TpXpAJ_yDUA=' is not a Steam account "
+              "id: a DayZ id is 44 characters of Base64 ending in =, or the 43 before it\n"
+              "line 5: 'HJzOk-aizhdrKsBICwKocUw9BbsW4MDZ4TpXpAJ_yDQ=' was not found: no public "
+              "Steam account has this DayZ id\n");
+
+    // Without the search, a DayZ id gets the GUID's hint, and its own words.
+    const ConvertedText plain =
+        ConvertText("zKnFyBXsbj6OjYi10pmF9SS8N8ohab7FeIxOsqKXxK4=\n", Field(IdField::Account));
+    EXPECT_EQ(plain.messages,
+              "line 1: 'zKnFyBXsbj6OjYi10pmF9SS8N8ohab7FeIxOsqKXxK4=' is not a "
+              "Steam account id: " +
+                  std::string(kDayzNeedsSearch) + "\n");
+}
+
 TEST(GuidBatch, AStoppedSearchConvertsNothingAndNoGuidAsksNone) {
     GuidBatch batch;
     batch.Feed(std::string(kGuid12229257) + "\n12229257\n");

@@ -280,7 +280,7 @@ TEST(Batch, CsvRows) {
     // neither.
     for (const bool cancelled : {false, true}) {
         MemoryIo memory("8d3cb34e5ac9dc18d1971fa3378d3c0c\n");
-        memory.io.find_guids = [&](std::span<const GuidBytes> guids, const GuidSearchOptions&) {
+        memory.io.find_guids = [&](std::span<const AccountDigest> guids, const GuidSearchOptions&) {
             GuidSearchResult found;
             found.accounts.assign(guids.size(), AccountNumber{12229257});
             found.cancelled = cancelled;
