@@ -5,12 +5,15 @@
 
 #include "convert/read_id.h"
 #include "convert/text.h"
+#include "identity/dayz_id.h"
 
 namespace vessmark {
 
 BatchConverter::BatchConverter(const ConvertOptions& options, BatchHooks hooks)
     : line_(options), hooks_(std::move(hooks)) {
-    if (hooks_.guid_digests) line_.WriteGuidsLater(&later_guids_);
+    later_guids_.guids_later = static_cast<bool>(hooks_.guid_digests);
+    later_guids_.dayz_later = static_cast<bool>(hooks_.dayz_digests);
+    if (later_guids_.guids_later || later_guids_.dayz_later) line_.WriteGuidsLater(&later_guids_);
 }
 
 void BatchConverter::Header() {
@@ -97,24 +100,40 @@ void BatchConverter::Finish(const LineResult& line, std::uint64_t line_number) {
         }
     }
     if (hooks_.on_line) hooks_.on_line(line_number, result);
-    // A line writes at most one GUID: a full group is written before the next line.
-    if (later_guids_.count == kGuidGroup) WriteLaterGuids();
+    // A line writes at most one GUID and one DayZ id: a full group is written before the
+    // next line.
+    if (later_guids_.guids.count == kGuidGroup || later_guids_.dayz.count == kGuidGroup) {
+        WriteLaterGuids();
+    }
     if (hooks_.drain && (!result_.messages.empty() || result_.output.size() >= hooks_.drain_size)) {
         // A message goes out after the output before it, GUIDs and all.
-        if (later_guids_.count != 0) WriteLaterGuids();
+        WriteLaterGuids();
         hooks_.drain(result_.output, result_.messages);
     }
 }
 
 void BatchConverter::WriteLaterGuids() {
-    const std::size_t count = later_guids_.count;
-    hooks_.guid_digests(std::span(later_guids_.id64, count), std::span(later_digests_, count));
-    for (std::size_t i = 0; i < count; ++i) {
-        WriteGuidHex(std::span<char, kGuidDigits>(result_.output.data() + later_guids_.offset[i],
-                                                  kGuidDigits),
-                     later_digests_[i]);
+    LaterGuids::Group& guids = later_guids_.guids;
+    if (guids.count != 0) {
+        hooks_.guid_digests(std::span(guids.id64, guids.count),
+                            std::span(later_digests_, guids.count));
+        for (std::size_t i = 0; i < guids.count; ++i) {
+            WriteGuidHex(
+                std::span<char, kGuidDigits>(result_.output.data() + guids.offset[i], kGuidDigits),
+                later_digests_[i]);
+        }
+        guids.count = 0;
     }
-    later_guids_.count = 0;
+    LaterGuids::Group& dayz = later_guids_.dayz;
+    if (dayz.count != 0) {
+        hooks_.dayz_digests(std::span(dayz.id64, dayz.count), std::span(later_dayz_, dayz.count));
+        for (std::size_t i = 0; i < dayz.count; ++i) {
+            WriteDayzId(std::span<char, kDayzIdLength>(result_.output.data() + dayz.offset[i],
+                                                       kDayzIdLength),
+                        later_dayz_[i]);
+        }
+        dayz.count = 0;
+    }
 }
 
 LineResult BatchConverter::Resolve(const LineResult& line) {

@@ -57,6 +57,9 @@ struct BatchHooks {
     // Without it each GUID is computed and written as its line is converted.
     std::function<void(std::span<const std::uint64_t> ids, std::span<GuidBytes> digests)>
         guid_digests = {};
+    // The same for DayZ ids (SHA-256 of each id's decimal text).
+    std::function<void(std::span<const std::uint64_t> ids, std::span<DayzBytes> digests)>
+        dayz_digests = {};
 };
 
 // How many GUIDs guid_digests is handed at once, at most.
@@ -98,7 +101,7 @@ class BatchConverter {
 
     // Its GUIDs all written: what is taken from here is whole.
     ConvertedText& result() {
-        if (later_guids_.count != 0) WriteLaterGuids();
+        WriteLaterGuids();
         return result_;
     }
     // Whether any line was rejected.
@@ -109,7 +112,7 @@ class BatchConverter {
     LineResult Resolve(const LineResult& line);
     LineResult AnswerDigest(std::string_view text, ReadForm form);
     void DigestLine(LineResult line, bool argument);
-    // The waiting GUIDs' digests, from guid_digests, over their placeholders.
+    // The waiting GUIDs' and DayZ ids' digests, from the hooks, over their placeholders.
     void WriteLaterGuids();
 
     LineConverter line_;
@@ -122,6 +125,7 @@ class BatchConverter {
     std::size_t next_dayz_ = 0;
     LaterGuids later_guids_;
     GuidBytes later_digests_[kGuidGroup];
+    DayzBytes later_dayz_[kGuidGroup];
 };
 
 // The bytes of a batch (a file, standard input) fed in pieces of any size, cut into lines,

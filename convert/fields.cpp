@@ -136,10 +136,9 @@ void AppendField(std::string& out, IdField field, const IdToWrite& written,
         case IdField::Id64:
             return AppendInt64Text(out, id64);
         case IdField::Guid:
-            if (later_guids != nullptr && later_guids->count < LaterGuids::kCapacity) {
-                later_guids->offset[later_guids->count] = out.size();
-                later_guids->id64[later_guids->count++] = static_cast<std::uint64_t>(id64);
-                return static_cast<void>(out.append(kGuidDigits, '?'));
+            if (later_guids != nullptr && later_guids->guids_later &&
+                later_guids->guids.Note(out, static_cast<std::uint64_t>(id64), kGuidDigits)) {
+                return;
             }
             return AppendGuid(out, id64);
         case IdField::SteamId:
@@ -166,6 +165,10 @@ void AppendField(std::string& out, IdField field, const IdToWrite& written,
             return;
         }
         case IdField::Dayz:
+            if (later_guids != nullptr && later_guids->dayz_later &&
+                later_guids->dayz.Note(out, static_cast<std::uint64_t>(id64), kDayzIdLength)) {
+                return;
+            }
             return AppendDayzId(out, static_cast<std::uint64_t>(id64));
         case IdField::Group:
             return AppendGroupAddress(out, id64);

@@ -175,11 +175,26 @@ struct FormatOptions {
 // GUIDs whose digits are written later, together, when their digests are computed many
 // at once (BatchHooks::guid_digests): where each one's kGuidDigits placeholder stands in
 // the output, and whose digest goes there. A GUID that finds it full is written at once.
+// DayZ ids likewise, in a group of their own, when dayz is set (BatchHooks::dayz_digests).
 struct LaterGuids {
     static constexpr std::size_t kCapacity = 16;  // one register of the widest lanes
-    std::size_t count = 0;
-    std::size_t offset[kCapacity];
-    std::uint64_t id64[kCapacity];
+    struct Group {
+        std::size_t count = 0;
+        std::size_t offset[kCapacity];
+        std::uint64_t id64[kCapacity];
+        // A placeholder of size characters for id64 at the end of out, when there is room.
+        bool Note(std::string& out, std::uint64_t id, std::size_t size) {
+            if (count == kCapacity) return false;
+            offset[count] = out.size();
+            id64[count++] = id;
+            out.append(size, '?');
+            return true;
+        }
+    };
+    Group guids;
+    Group dayz;
+    bool guids_later = false;
+    bool dayz_later = false;
 };
 inline constexpr std::size_t kGuidDigits = 32;
 

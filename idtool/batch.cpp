@@ -85,6 +85,11 @@ StreamConverter::StreamConverter(const Options& options, const IdToolIo& io,
                   [lanes = DefaultGuidLanes()](std::span<const std::uint64_t> ids,
                                                std::span<GuidBytes> digests) {
                       GuidDigests(lanes, ids, digests);
+                  },
+              .dayz_digests =
+                  [lanes = DefaultGuidLanes()](std::span<const std::uint64_t> ids,
+                                               std::span<DayzBytes> digests) {
+                      DayzDigests(lanes, ids, digests);
                   }}) {
     batch_.result().output.reserve(kFlushSize + 1024);
     batch_.Header();
