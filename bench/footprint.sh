@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Footprint of a Windows executable: its size once stripped, and the DLLs it imports.
-# Fails if it imports anything but Windows' own DLLs (the program must run alone).
+# Footprint of a Windows executable: its size once stripped, and the DLLs it imports, as
+# figures, one a line (bench/table.py). Fails if it imports anything but Windows' own
+# DLLs (the program must run alone).
 #   bench/footprint.sh Vessmark.exe
 set -euo pipefail
 
@@ -15,14 +16,18 @@ stripped=$(mktemp)
 trap 'rm -f "$stripped"' EXIT
 "$strip" -o "$stripped" "$exe"
 bytes=$(stat -c %s "$stripped")
-dlls=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+dlls=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | tr -cd 'a-z0-9._\n-' | sort -u)
 
-echo "footprint_bytes $bytes"
-echo "footprint_kib $(( (bytes + 1023) / 1024 ))"
-echo "imports $(tr '\n' ' ' <<<"$dlls")"
 foreign=$(grep -Ev "$system_dlls" <<<"$dlls" || true)
-if [[ -n $foreign ]]; then
-  echo "imports_not_system $(tr '\n' ' ' <<<"$foreign")"
+count=$(grep -c . <<<"$foreign" || true)
+# Only letters, digits, '.', '_' and '-' of the DLLs' names are kept: no JSON escapes.
+list() { tr '\n' ' ' <<<"$1" | sed 's/ *$//; s/ /, /g'; }
+printf '{"name": "footprint_kib", "value": %d, "unit": "KiB", "note": "%d bytes"}\n' \
+  $(((bytes + 1023) / 1024)) "$bytes"
+if ((count)); then
+  printf '{"name": "imports_not_system", "value": %d, "unit": "DLLs", "note": "%s"}\n' \
+    "$count" "$(list "$foreign")"
   exit 1
 fi
-echo "imports_not_system none"
+printf '{"name": "imports_not_system", "value": 0, "unit": "DLLs", "note": "imports %s"}\n' \
+  "$(list "$dlls")"

@@ -3,33 +3,36 @@
 // with nothing else, sixteen at a time in the lanes the batch hashes with. Prints the
 // converter's throughput as a fraction of the floor, and the batch's with its lanes beside
 // the same batch computing each GUID as its line is converted (as the page does, and as
-// vessmark-id did before the lanes).
+// vessmark-id did before the lanes), one figure a line (figures.h). Processor time,
+// steadier than wall time on a busy machine.
+//   idtool_bench [--lines=N] [Google Benchmark's options]   N: 1,000,000 by default
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <map>
-#include <memory>
 #include <string>
+#include <string_view>
 
 #include "convert/batch.h"
+#include "gbench_figures.h"
 #include "guidsearch/guidsearch.h"
 #include "idtool/cli.h"
 
 namespace {
 
-constexpr std::size_t kLines = 1'000'000;
+std::size_t line_count = 1'000'000;
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 
 const std::string& SteamId64Lines() {
     static const std::string lines = [] {
         std::string text;
-        text.reserve(kLines * 18);
+        text.reserve(line_count * 18);
         std::uint32_t account = 12229257;
-        for (std::size_t i = 0; i < kLines; ++i) {
+        for (std::size_t i = 0; i < line_count; ++i) {
             account = account * 1664525u + 1013904223u;
             text.append(std::to_string(vessmark::SteamId64Of(account | 1))).push_back('\n');
         }
@@ -60,7 +63,7 @@ void Convert(benchmark::State& state) {
         if (vessmark::RunIdTool(kArgs, io) != 0) state.SkipWithError("conversion failed");
     }
     benchmark::DoNotOptimize(written);
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kLines));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * line_count));
 }
 
 void Floor(benchmark::State& state) {
@@ -90,7 +93,7 @@ void Floor(benchmark::State& state) {
         hash();
         benchmark::DoNotOptimize(sink);
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kLines));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * line_count));
 }
 
 // convert/'s batch alone, as vessmark-id drives it (output taken every 64 KiB), with or
@@ -124,7 +127,7 @@ void Batch(benchmark::State& state, bool lanes) {
         written += converter.result().output.size();
     }
     benchmark::DoNotOptimize(written);
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kLines));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * line_count));
 }
 void BatchInLanes(benchmark::State& state) {
     Batch(state, true);
@@ -138,58 +141,25 @@ BENCHMARK(Convert)->Unit(benchmark::kMillisecond);
 BENCHMARK(BatchOneAtATime)->Unit(benchmark::kMillisecond);
 BENCHMARK(BatchInLanes)->Unit(benchmark::kMillisecond);
 
-// Notes each benchmark's CPU time per iteration for the ratio (steadier than wall time
-// on a busy machine) and passes the runs on to the reporter the command line asked for.
-class RatioReporter : public benchmark::BenchmarkReporter {
-  public:
-    explicit RatioReporter(std::unique_ptr<benchmark::BenchmarkReporter> shown)
-        : shown_(std::move(shown)) {}
-    bool ReportContext(const Context& context) override { return shown_->ReportContext(context); }
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
-                times[run.run_name.function_name] = run.GetAdjustedCPUTime();
-            }
-        }
-        shown_->ReportRuns(runs);
-    }
-    void Finalize() override { shown_->Finalize(); }
-
-    std::map<std::string, double> times;
-
-  private:
-    std::unique_ptr<benchmark::BenchmarkReporter> shown_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool json = std::any_of(argv, argv + argc, [](const char* arg) {
-        return std::string_view(arg) == "--benchmark_format=json";
-    });
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter(json ? std::unique_ptr<benchmark::BenchmarkReporter>(
-                                      std::make_unique<benchmark::JSONReporter>())
-                                : std::make_unique<benchmark::ConsoleReporter>(
-                                      benchmark::ConsoleReporter::OO_Tabular));
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.starts_with("--lines=")) {
+            line_count = std::strtoull(argv[i] + 8, nullptr, 10);
+        } else {
+            std::fprintf(stderr, "usage: idtool_bench [--lines=N] [--benchmark_...]\n");
+            return 2;
+        }
+    }
+    vessmark::bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    // On standard error, so that JSON output stays one document.
-    const auto floor = reporter.times.find("Floor");
-    const auto convert = reporter.times.find("Convert");
-    if (floor != reporter.times.end() && convert != reporter.times.end() && convert->second > 0) {
-        std::fprintf(stderr,
-                     "vessmark-id batch, SteamID64 to GUID: %.2fx the floor (goal: at least "
-                     "0.75x)\n",
-                     floor->second / convert->second);
-    }
-    const auto one = reporter.times.find("BatchOneAtATime");
-    const auto lanes = reporter.times.find("BatchInLanes");
-    if (one != reporter.times.end() && lanes != reporter.times.end() && lanes->second > 0) {
-        std::fprintf(stderr,
-                     "vessmark-id batch, SteamID64 to GUID: %.2fx as fast in lanes as one at a "
-                     "time (goal: at least 1.5x)\n",
-                     one->second / lanes->second);
-    }
+    using vessmark::bench::PrintRatio;
+    PrintRatio("idtool_vs_floor", reporter.Median("Floor", true), reporter.Median("Convert", true));
+    PrintRatio("idtool_lanes_vs_one_at_a_time", reporter.Median("BatchOneAtATime", true),
+               reporter.Median("BatchInLanes", true));
     return 0;
 }

@@ -1,5 +1,6 @@
 // The project's MD5 beside OpenSSL's, on the same inputs in the same binary, so the
-// figures that matter are the ratios of each pair, not the absolute times.
+// figures that matter are the ratios of each pair, not the absolute times: OpenSSL's
+// median time over ours (a speed, higher is better), one figure a line (figures.h).
 
 #include <benchmark/benchmark.h>
 #include <openssl/md5.h>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gbench_figures.h"
 #include "identity/identity.h"
 #include "identity/md5.h"
 
@@ -102,4 +104,26 @@ BENCHMARK(OpensslMd5)->Arg(1 << 20);
 BENCHMARK(OwnGuid);
 BENCHMARK(OpensslGuid);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    vessmark::bench::FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    constexpr struct {
+        const char* figure;
+        const char* own;
+        const char* openssl;
+    } kPairs[] = {{"md5_10b_vs_openssl", "OwnMd5/10", "OpensslMd5/10"},
+                  {"md5_64b_vs_openssl", "OwnMd5/64", "OpensslMd5/64"},
+                  {"md5_1mib_vs_openssl", "OwnMd5/1048576", "OpensslMd5/1048576"},
+                  {"guid_vs_openssl", "OwnGuid", "OpensslGuid"}};
+    for (const auto& pair : kPairs) {
+        const auto own = reporter.Median(pair.own);
+        const auto openssl = reporter.Median(pair.openssl);
+        // A pair a filter left out prints nothing.
+        if (!own.name.empty() || !openssl.name.empty()) {
+            vessmark::bench::PrintRatio(pair.figure, openssl, own);
+        }
+    }
+    return 0;
+}

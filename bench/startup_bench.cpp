@@ -1,8 +1,8 @@
 // Start-up under Wine: starts the program and its two baselines in turn, several times
 // each, and measures each the same way, from CreateProcess to its window on screen with
 // every field filled (the empty window: on screen). Then reads the process's peak
-// working set and closes it. Prints medians, the ratios, and the modules the program
-// has loaded by then that the skeleton has not.
+// working set and closes it. Prints the ratios of the medians and the modules the program
+// has loaded by then that the skeleton has not, as figures, one a line (figures.h).
 //   startup_bench.exe [--runs N] <empty_window.exe> <skeleton.exe> <Vessmark.exe>
 
 #include <windows.h>
@@ -19,8 +19,9 @@
 #include <utility>
 #include <vector>
 
-#include "identity/identity.h"
 #include "base/handles.h"
+#include "figures.h"
+#include "identity/identity.h"
 
 namespace {
 
@@ -283,34 +284,39 @@ int wmain(int argc, wchar_t** argv) {
     const double empty_ms = Median(targets[0].startup_ms),
                  skeleton_ms = Median(targets[1].startup_ms),
                  program_ms = Median(targets[2].startup_ms);
-    const double empty_kib = Median(targets[0].peak_kib),
-                 skeleton_kib = Median(targets[1].peak_kib),
-                 program_kib = Median(targets[2].peak_kib);
-    std::printf("runs %d each, interleaved\n", runs);
-    std::printf("%-10s %12s %14s\n", "program", "start-up ms", "peak WS KiB");
-    for (const auto& t : targets) {
-        std::printf("%-10s %12.1f %14.0f\n", t.name, Median(t.startup_ms), Median(t.peak_kib));
-    }
-    std::printf("startup_ratio vessmark/skeleton %.3f vessmark/empty %.3f skeleton/empty %.3f\n",
-                program_ms / skeleton_ms, program_ms / empty_ms, skeleton_ms / empty_ms);
-    if (program_kib > 0 && skeleton_kib > 0 && empty_kib > 0) {
-        std::printf("peakws_ratio vessmark/skeleton %.3f vessmark/empty %.3f skeleton/empty %.3f\n",
-                    program_kib / skeleton_kib, program_kib / empty_kib, skeleton_kib / empty_kib);
-    } else {
-        std::printf("peakws_ratio not reported: Wine gave no peak working set\n");
-    }
-    const auto print_extra = [](const Target& a, const Target& b) {
-        std::printf("modules loaded by %s at start-up but not by %s:", a.name, b.name);
-        bool any = false;
-        for (const auto& name : a.modules) {
-            if (!b.modules.count(name) && name.find(L".exe") == std::wstring::npos) {
-                std::printf(" %ls", name.c_str());
-                any = true;
-            }
+    const double program_kib = Median(targets[2].peak_kib);
+    using vessmark::bench::PrintRatio;
+    const std::string note =
+        std::to_string(runs) + (runs == 1 ? " start" : " starts") + " of each, interleaved";
+    PrintRatio("startup_vs_skeleton", {"vessmark", program_ms, "ms"},
+               {"skeleton", skeleton_ms, "ms"}, "x", note);
+    PrintRatio("startup_vs_empty", {"vessmark", program_ms, "ms"}, {"empty", empty_ms, "ms"}, "x",
+               note);
+    for (const auto& [name, baseline] : {std::pair("peak_ws_vs_skeleton", &targets[1]),
+                                         std::pair("peak_ws_vs_empty", &targets[0])}) {
+        const double kib = Median(baseline->peak_kib);
+        if (program_kib > 0 && kib > 0) {
+            PrintRatio(name, {"vessmark", program_kib, "KiB"}, {baseline->name, kib, "KiB"});
+        } else {
+            vessmark::bench::PrintError(name, "Wine gave no peak working set");
         }
-        std::printf("%s\n", any ? "" : " none");
+    }
+    // The modules one has loaded when its window is up and the other has not.
+    const auto extra = [](const Target& a, const Target& b) {
+        std::string names;
+        int count = 0;
+        for (const auto& name : a.modules) {
+            if (b.modules.count(name) || name.find(L".exe") != std::wstring::npos) continue;
+            names += count++ ? ", " : "";
+            for (const wchar_t c : name) names += c < 0x80 ? static_cast<char>(c) : '?';
+        }
+        return std::pair(count, names);
     };
-    print_extra(targets[2], targets[1]);
-    print_extra(targets[1], targets[2]);
+    const auto [count, names] = extra(targets[2], targets[1]);
+    vessmark::bench::PrintFigure({"startup_modules_not_in_skeleton", double(count), "modules"},
+                                 names);
+    const auto [skeleton_count, skeleton_names] = extra(targets[1], targets[2]);
+    std::fprintf(stderr, "modules loaded by the skeleton at start-up but not by Vessmark: %s\n",
+                 skeleton_count ? skeleton_names.c_str() : "none");
     return 0;
 }

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "idtool/community_xml.h"
+#include "community/community_xml.h"
+#include "community/profile_names.h"
 #include "convert/read_id.h"
-#include "idtool/profile_names.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "activeuser/keyvalues.h"
-#include "activeuser/steamfiles.h"
+#include "steamfiles/keyvalues.h"
+#include "steamfiles/steamfiles.h"
 
 namespace {
 

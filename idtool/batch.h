@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "community/profile_names.h"
 #include "convert/batch.h"
 #include "idtool/io.h"
 #include "idtool/options.h"
-#include "idtool/profile_names.h"
 
 namespace vessmark {
 

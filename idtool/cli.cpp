@@ -7,10 +7,10 @@
 #include <string>
 #include <system_error>
 
+#include "community/profile_names.h"
 #include "idtool/accounts.h"
 #include "idtool/batch.h"
 #include "idtool/options.h"
-#include "idtool/profile_names.h"
 #include "idtool/version.h"
 
 namespace vessmark {

@@ -12,10 +12,10 @@
 #include <string_view>
 
 #include "activeuser/activeuser.h"
-#include "activeuser/steamfiles.h"
 #include "base/exception.h"
+#include "community/http.h"
 #include "guidsearch/guidsearch.h"
-#include "idtool/http.h"
+#include "steamfiles/steamfiles.h"
 
 namespace vessmark {
 

@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "activeuser/steamfiles.h"
+#include "community/profile_names.h"
 #include "idtool/cli.h"
-#include "idtool/profile_names.h"
+#include "steamfiles/steamfiles.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "community/profile_names.h"
 #include "convert/fields.h"
 #include "convert/formats.h"
 #include "convert/line_converter.h"
-#include "idtool/profile_names.h"
 
 namespace vessmark {
 

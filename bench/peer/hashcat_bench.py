@@ -13,21 +13,20 @@ on raw MD5,
 
 ("BE", four free bytes, then the upper half of a public individual's SteamID64, least
 significant byte first). Each runs once to warm up (hashcat compiles its kernels on
-first use), then once timed. Prints per count one line of ours,
+first use), then once timed. Prints figures, one a line (bench/table.py):
 
-    search COUNT SECONDS CPU found|mismatch
+    search_1_seconds             one GUID's search
+    search_COUNT_vs_1            each other count's time over one GUID's
+    search_COUNT_vs_hashcat      hashcat's time over ours (higher is better), with both
+                                 processes' processor time (user + system) as a note
 
-("found" when it found exactly the accounts the GUIDs were made from), and per hashcat
-count one more:
-
-    hashcat COUNT RATIO OURS_SECONDS HASHCAT_SECONDS OURS_CPU HASHCAT_CPU same|mismatch
-
-RATIO is hashcat's wall time over ours (higher is better); CPU is user + system seconds.
-"same" when both found exactly the accounts the GUIDs were made from. Without hashcat
-only the search lines are printed.
+each the error "did not find every account" (or "found accounts differ") when the
+search (or hashcat) did not find exactly the accounts the GUIDs were made from. Without
+hashcat only the search's figures are printed.
 """
 import argparse
 import hashlib
+import json
 import os
 import pathlib
 import random
@@ -103,6 +102,7 @@ def main():
     work = pathlib.Path(args.workdir)
     work.mkdir(parents=True, exist_ok=True)
     rng = random.Random(20261215)
+    one = None  # one GUID's seconds
     for count in (int(c) for c in args.counts.split(",")):
         accounts = rng.sample(range(1 << 32), count)
         expected = {guid(a): a for a in accounts}
@@ -113,15 +113,33 @@ def main():
         if count in with_hashcat:
             hashcat(guids_file, out_file)  # warm-up: kernels compiled and cached
         our_wall, our_cpu, our_found = ours(args.tool, guids_file)
-        print(f"search {count} {our_wall:.2f} {our_cpu:.2f} "
-              f"{'found' if our_found == expected else 'mismatch'}", flush=True)
+        ours_seconds = {"name": f"search {count}", "value": our_wall, "unit": "s"}
+        if count == 1:
+            one = {"name": "search 1", "value": our_wall, "unit": "s"}
+        if our_found != expected:
+            figure("search_1_seconds" if count == 1 else f"search_{count}_vs_1",
+                   error="did not find every account")
+        elif count == 1:
+            figure("search_1_seconds", value=our_wall, unit="s")
+        elif one:
+            figure(f"search_{count}_vs_1", value=our_wall / one["value"], unit="x",
+                   numerator=ours_seconds, denominator=one)
         if count not in with_hashcat:
             continue
         hc_wall, hc_cpu, hc_found = hashcat(guids_file, out_file)
-        same = our_found == expected and hc_found == expected
-        print(f"hashcat {count} {hc_wall / our_wall:.2f} {our_wall:.2f} {hc_wall:.2f} "
-              f"{our_cpu:.2f} {hc_cpu:.2f} {'same' if same else 'mismatch'}", flush=True)
+        name = f"search_{count}_vs_hashcat"
+        if our_found != expected or hc_found != expected:
+            figure(name, error="found accounts differ")
+        else:
+            figure(name, value=hc_wall / our_wall, unit="x",
+                   numerator={"name": "hashcat", "value": hc_wall, "unit": "s"},
+                   denominator=ours_seconds,
+                   note=f"processor time {hc_cpu:.2f} s / {our_cpu:.2f} s")
     return 0
+
+
+def figure(name, **fields):
+    print(json.dumps({"name": name, **fields}), flush=True)
 
 
 if __name__ == "__main__":

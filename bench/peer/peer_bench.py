@@ -5,15 +5,12 @@
 
 Writes the input files into WORKDIR, runs `vessmark-id --field F` and bench/peer/convert.js
 (through scripts/peer) on each, alternately, N times, checks that both wrote the same
-bytes, and prints per field one line:
-
-    peer FIELD IDS RATIO VESSMARK_SECONDS PEER_SECONDS
-
-IDS is "individual" or "every-kind", the ids in the input.
-RATIO is the peer's median time over vessmark-id's (higher is better), or
-"mismatch" when the outputs differ. Exits 77 when the peer cannot be run.
+bytes, and prints per field one figure (bench/table.py), peer_FIELD_vs_steamid: the
+peer's median time over vessmark-id's (higher is better), or the error "outputs differ".
+Exits 77 when the peer cannot be run.
 """
 import argparse
+import json
 import pathlib
 import random
 import statistics
@@ -90,11 +87,17 @@ def main():
                     print(f"peer_bench: {command[0]} exited {code} on {source}", file=sys.stderr)
                     return 1
                 times.append(seconds)
-        same = own_out.read_bytes() == peer_out.read_bytes()
         own, peer = statistics.median(ours), statistics.median(theirs)
-        ratio = f"{peer / own:.1f}" if same else "mismatch"
+        figure = {"name": f"peer_{field}_vs_steamid"}
+        if own_out.read_bytes() != peer_out.read_bytes():
+            figure["error"] = "outputs differ"
+        else:
+            figure.update(value=peer / own, unit="x",
+                          numerator={"name": "steamid", "value": peer, "unit": "s"},
+                          denominator={"name": "vessmark-id", "value": own, "unit": "s"})
         ids = "every-kind" if field == "steam3" and STEAM3_EVERY_KIND else "individual"
-        print(f"peer {field} {ids} {ratio} {own:.3f} {peer:.3f}")
+        figure["note"] = f"{args.lines:,} {ids} ids"
+        print(json.dumps(figure), flush=True)
     return 0
 
 

@@ -1,17 +1,15 @@
 // vessmark-id.html on a million SteamID64 lines, in Debian's Chromium, beside Node's
-// steamid package and the native vessmark-id on the same lines (scripts/bench prints the
-// rows):
+// steamid package and the native vessmark-id on the same lines:
 //
 //   node page_bench.mjs PAGE NATIVE_ID NODE_DIR WORKDIR [--lines N] [--runs N]
 //
-// Prints the number of lines, then, as medians of the runs:
-//   page_e2e SECONDS      the file chosen in the page's picker until the GUIDs file
-//                         it saves is on disk
-//   peer SECONDS          node bench/peer/convert.js guid (steamid + node:crypto), from
-//                         start to its output written
-//   page_convert SECONDS  the conversion alone, inside the page's worker
-//   native SECONDS        vessmark-id --field guid, from start to its output written
-//   same yes|no           every output holds the same bytes
+// Times, medians of the runs: the page from the file chosen in its picker until the GUIDs
+// file it saves is on disk; node bench/peer/convert.js guid (steamid + node:crypto) from
+// start to its output written; the conversion alone, inside the page's worker; vessmark-id
+// --field guid from start to its output written. Prints two figures, one a line
+// (bench/table.py), or the error "outputs differ" unless every output holds the same bytes:
+//   page_file_to_saved_vs_steamid   Node's time over the page's (higher is better)
+//   page_convert_vs_native          native's whole run over the page's conversion alone
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import {createRequire} from 'node:module';
@@ -104,9 +102,11 @@ for (let i = 0; i < runs; ++i) {
 }
 await browser.close();
 
-console.log(`lines ${lines}`);
-console.log(`page_e2e ${median(pageTimes).toFixed(3)}`);
-console.log(`peer ${median(peerTimes).toFixed(3)}`);
-console.log(`page_convert ${median(convertTimes).toFixed(3)}`);
-console.log(`native ${median(nativeTimes).toFixed(3)}`);
-console.log(`same ${same ? 'yes' : 'no'}`);
+const note = `${lines.toLocaleString('en-US')} lines`;
+const ratio = (name, [top, topName], [bottom, bottomName]) => console.log(JSON.stringify(same ?
+  {name, value: top / bottom, unit: 'x', numerator: {name: topName, value: top, unit: 's'},
+   denominator: {name: bottomName, value: bottom, unit: 's'}, note} :
+  {name, error: 'outputs differ', note}));
+ratio('page_file_to_saved_vs_steamid', [median(peerTimes), 'steamid'], [median(pageTimes), 'page']);
+ratio('page_convert_vs_native', [median(nativeTimes), 'vessmark-id'],
+      [median(convertTimes), 'page, conversion alone']);

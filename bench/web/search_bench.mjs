@@ -1,19 +1,20 @@
 // The page's GUID search over the whole space, in Debian's Chromium, beside vessmark-id
 // --find-guids with as many threads as the page has workers, once with its default lanes
-// and once forced to SSE2 (scripts/bench prints the rows):
+// and once forced to SSE2:
 //
 //   node search_bench.mjs PAGE NATIVE_ID NODE_DIR [--quick]
 //
 // The GUIDs are random digests no account has (a fixed seed), so that every search runs
 // over all 2^32 accounts: the page from its button clicked to the last row filled, the
-// native program from start to exit. --quick: the page over 2^24 accounts only (its test
-// hook), and no native run. Prints:
-//   search_threads N                      the page's workers (the browser's cores)
-//   search_accounts N                     accounts the page searched
-//   search_page_<count> SECONDS           1 and 1,000 GUIDs
-//   search_native_<count> SECONDS         vessmark-id, default lanes
-//   search_sse2_<count> SECONDS           vessmark-id, VESSMARK_GUID_LANES=sse2
-//   search_same_<count> yes|no            the page's JSON Lines the same bytes as native's
+// native program from start to exit, with as many threads as the page has workers (the
+// browser's cores). --quick: the page over 2^24 accounts only (its test hook), and no
+// native run. Prints figures, one a line (bench/table.py), for 1 and 1,000 GUIDs:
+//   page_search_<count>_vs_sse2       vessmark-id's time, VESSMARK_GUID_LANES=sse2, over
+//                                     the page's (per thread, both ran as many); the error
+//                                     "outputs differ" unless the page's JSON Lines are
+//                                     native's bytes
+//   page_search_<count>_vs_native     the same, vessmark-id with its default lanes
+//   page_search_<count>_rate_per_worker   with --quick: accounts a second a worker
 import {spawnSync} from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -41,7 +42,8 @@ const browser = await puppeteer.launch({
 });
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vessmark-search-bench-'));
 let threads = 0;
-const lines = [];
+const figures = [];
+const seconds = (name, value) => ({name, value, unit: 's'});
 for (const count of [1, 1000]) {
   const input = guids(count);
   const context = await browser.createBrowserContext(
@@ -67,7 +69,7 @@ for (const count of [1, 1000]) {
   while (await page.evaluate(() => document.documentElement.dataset.state) !== 'done') {
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
-  lines.push(`search_page_${count} ${(Number(process.hrtime.bigint() - start) / 1e9).toFixed(2)}`);
+  const pageSeconds = Number(process.hrtime.bigint() - start) / 1e9;
   // The JSON Lines, for the bytes.
   for (const old of fs.readdirSync(work)) fs.rmSync(path.join(work, old));
   await page.evaluate(() => [...document.querySelectorAll('#downloads button')]
@@ -79,7 +81,11 @@ for (const count of [1, 1000]) {
     if (names.length === 1) saved = fs.readFileSync(path.join(work, names[0]));
   }
   await context.close();
-  if (quick) continue;
+  if (quick) {
+    figures.push({name: `page_search_${count}_rate_per_worker`, value: accounts / pageSeconds / threads,
+                  unit: 'accounts/s', note: `${threads} workers, 2^24 accounts`});
+    continue;
+  }
   for (const [name, lanes] of [['native', null], ['sse2', 'sse2']]) {
     const env = {...process.env};
     if (lanes) env.VESSMARK_GUID_LANES = lanes;
@@ -87,14 +93,15 @@ for (const count of [1, 1000]) {
     const begin = process.hrtime.bigint();
     const run = spawnSync(nativeId, ['--find-guids', '--json', '--jobs', String(threads)],
                           {input, env, maxBuffer: 1 << 28});
-    lines.push(`search_${name}_${count} ${(Number(process.hrtime.bigint() - begin) / 1e9).toFixed(2)}`);
-    if (!lanes) {
-      lines.push(`search_same_${count} ${saved && Buffer.compare(saved, run.stdout) === 0 ? 'yes' : 'no'}`);
-    }
+    const native = Number(process.hrtime.bigint() - begin) / 1e9;
+    const same = saved && run.status === 0 && Buffer.compare(saved, run.stdout) === 0;
+    figures.push(same ?
+      {name: `page_search_${count}_vs_${name}`, value: native / pageSeconds, unit: 'x',
+       numerator: seconds(`vessmark-id, ${lanes ?? 'default lanes'}`, native),
+       denominator: seconds('page', pageSeconds), note: `${threads} threads`} :
+      {name: `page_search_${count}_vs_${name}`, error: 'outputs differ from vessmark-id --find-guids'});
   }
 }
 await browser.close();
 fs.rmSync(work, {recursive: true, force: true});
-console.log(`search_threads ${threads}`);
-console.log(`search_accounts ${accounts}`);
-for (const line of lines) console.log(line);
+for (const figure of figures) console.log(JSON.stringify(figure));

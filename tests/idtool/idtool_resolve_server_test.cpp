@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "idtool/http.h"
-#include "idtool/profile_names.h"
+#include "community/http.h"
+#include "community/profile_names.h"
 #include "run_program.h"
 
 namespace vessmark {
