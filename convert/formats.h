@@ -41,8 +41,8 @@ struct FormatWriter {
     void (*header)(std::string& out);
     // An empty or comment line (text: the line without its white space).
     void (*blank)(std::string& out, std::string_view text);
-    // An id. Returns false, with why appended to reason and nothing to out, when the id
-    // lacks what the format writes (--field's form).
+    // An id, and the form its text was read as. Returns false, with why appended to
+    // reason and nothing to out, when the id lacks what the format writes (--field's form).
     bool (*id)(std::string& out, std::string_view text, const IdToWrite& id,
                const WriteContext& context, std::string& reason);
     // A rejected line: the input as quoted (cut already), and why.

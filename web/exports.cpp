@@ -79,7 +79,7 @@ void AppendViewRow(const LineResult& line) {
         view.append(line.guid_line ? "\t!g\t" : "\t!\t").append(line.reason).push_back('\n');
         return;
     }
-    const SteamIdParts& id = line.id;
+    const IdToWrite id(line.id, line.form);
     view.append(line.guid_line ? "\t+g" : "\t+");
     for (const IdFieldInfo& info : kIdFields) {
         const bool has = HasField(info.field, id);
