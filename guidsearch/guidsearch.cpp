@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "guidsearch/lanes.h"
+#include "guidsearch/rate.h"
 #include "guidsearch/targets.h"
 
 namespace vessmark {
@@ -253,22 +254,15 @@ GuidSearchResult FindGuids(std::span<const AccountDigest> targets,
 
 double GuidSearchRatePerThread(GuidLanes lanes) {
     using namespace guidsearch;
-    const ScanFn scan = Row(IsSupported(lanes) ? lanes : GuidLanes{}).scan;
-    Filter none;
-    StepKeys(none.step_keys);
-    const HitSink sink;
-    // Long enough for the clock, short enough to go unnoticed: grows until 20 ms.
-    std::uint32_t count = 4096;
-    for (;;) {
-        const auto start = std::chrono::steady_clock::now();
-        for (std::uint32_t at = 0; at < count; at += 65536) {
-            scan(0x40000000u + at, std::min<std::uint32_t>(65536, count - at), none, sink);
-        }
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        if (took.count() >= 0.02 || count >= (1u << 26))
-            return count / std::max(took.count(), 1e-9);
-        count *= 4;
-    }
+    const auto seconds = [] {
+        const std::chrono::duration<double> since =
+            std::chrono::steady_clock::now().time_since_epoch();
+        return since.count();
+    };
+    const GuidBytes target = kRateTarget;
+    Targets targets({&target, 1});
+    ScanFilter filter(targets);
+    return ScanRate(targets, Row(IsSupported(lanes) ? lanes : GuidLanes{}).scan, filter, seconds);
 }
 
 double DayzSearchRatePerThread(GuidLanes lanes) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Writes vessmark-id.html: page.html with the style, the script, the worker's script
-and the two WebAssembly modules, the converter and the GUID search (gzip, then base64: a
-third of its size), put in under a Content-Security-Policy that lets in exactly those and
-nothing from anywhere else. The same inputs give the same bytes."""
+"""Writes vessmark-id.html: page.html with the style, the page's script, its two workers'
+scripts and the two WebAssembly modules, the converter and the GUID search (gzip, then
+base64: a third of its size), put in under a Content-Security-Policy that lets in exactly
+those and nothing from anywhere else. The same inputs give the same bytes."""
 
 import argparse
 import base64
@@ -12,20 +12,56 @@ import pathlib
 import re
 import sys
 
+# Each script the page holds, the files joined into it in this order, and whether they
+# are wrapped in one closure (the page's: its names stay out of the window's). The
+# messages between them are messages.js's, which is comments only and joined into none.
+SCRIPTS = {
+    "page": (["page/state.js", "page/converter.js", "page/table.js", "page/search.js",
+              "page/link.js", "page/main.js"], True),
+    "converter": (["worker/converter.js"], False),
+    "search": (["worker/search.js"], False),
+}
+
 
 def source_hash(text: str) -> str:
     digest = hashlib.sha256(text.encode("utf-8")).digest()
     return "'sha256-" + base64.b64encode(digest).decode("ascii") + "'"
 
 
-def lean(script: str) -> str:
+def lean(script: str, name: str) -> str:
     """The script without its comment lines and indentation: the reader's, not the
-    browser's, and some 3 KB of the page gzipped. Only whole lines that are comments go
-    (the scripts hold no template literal, whose lines would change)."""
+    browser's, and some 3 KB of the page gzipped. Only whole lines that are comments go:
+    // lines, and /* ... */ blocks (JSDoc) that begin and end a line (the scripts hold no
+    template literal, whose lines would change)."""
     if "`" in script:
-        sys.exit("make_page: a script holds a template literal, whose indentation counts")
-    lines = (line.strip() for line in script.split("\n"))
-    return "\n".join(line for line in lines if line and not line.startswith("//")) + "\n"
+        sys.exit(f"make_page: {name} holds a template literal, whose indentation counts")
+    kept = []
+    in_block = False
+    for line in (line.strip() for line in script.split("\n")):
+        if in_block or line.startswith("/*"):
+            in_block = not line.endswith("*/")
+            continue
+        if line and not line.startswith("//"):
+            kept.append(line)
+    if in_block:
+        sys.exit(f"make_page: {name} ends inside a /* comment")
+    return "\n".join(kept) + "\n"
+
+
+# A script file's most lines: a part a reader takes in at once.
+MAX_LINES = 350
+
+
+def joined(read, files: list[str], closure: bool) -> str:
+    """The files as one script, strict, in one closure where asked."""
+    texts = {name: read(name) for name in files}
+    for name, text in texts.items():
+        if text.count("\n") > MAX_LINES:
+            sys.exit(f"make_page: {name} is over {MAX_LINES} lines: split it")
+    body = "".join(lean(text, name) for name, text in texts.items())
+    if closure:
+        body = "(() => {\n" + body + "})();\n"
+    return "'use strict';\n" + body
 
 
 def main() -> int:
@@ -40,14 +76,15 @@ def main() -> int:
     template = read("page.html")
     # Comments are the reader's: the page's bytes are not.
     style = re.sub(r"/\*.*?\*/\n?", "", read("page.css"), flags=re.S)
-    script = lean(read("page.js"))
-    worker = lean(read("worker.js"))
+    script, converter, search = (joined(read, *SCRIPTS[name])
+                                 for name in ("page", "converter", "search"))
     # No time or name in the gzip header: the same module gives the same text.
     pack = lambda path: base64.b64encode(gzip.compress(path.read_bytes(), compresslevel=9,
                                                        mtime=0)).decode("ascii")
     module = pack(args.module)
     search_module = pack(args.search_module)
-    for name, text in (("page.css", style), ("page.js", script), ("worker.js", worker)):
+    for name, text in (("page.css", style), ("the page's script", script),
+                       ("the converter worker", converter), ("the search worker", search)):
         if "</" in text:
             sys.exit(f"make_page: {name} holds '</', which would end its element early")
 
@@ -62,10 +99,13 @@ def main() -> int:
         "base-uri 'none'",
         "form-action 'none'",
     ])
+    # page.html puts the workers' scripts beside the page's, past the modules: within
+    # deflate's 32 KB window of each other, what they share is compressed (some 600 bytes
+    # of the page gzipped).
     page = template
-    for key, value in (("@CSP@", policy), ("@STYLE@", style), ("@WORKER@", worker),
-                       ("@MODULE@", module), ("@SEARCH_MODULE@", search_module),
-                       ("@SCRIPT@", script)):
+    for key, value in (("@CSP@", policy), ("@STYLE@", style), ("@CONVERTER@", converter),
+                       ("@SEARCH@", search), ("@MODULE@", module),
+                       ("@SEARCH_MODULE@", search_module), ("@SCRIPT@", script)):
         if page.count(key) != 1:
             sys.exit(f"make_page: page.html must hold {key} once")
         page = page.replace(key, value)

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "guidsearch/targets.h"
+#include "guidsearch/rate.h"
 #include "web/search_runtime.h"
 
 namespace vessmark {
@@ -44,6 +44,9 @@ constexpr std::size_t kTakeAtOnce = 4096;
 using vessmark::search;
 
 #define VESSMARK_EXPORT(name) extern "C" __attribute__((export_name(#name)))
+
+// The page's clock, performance.now() in milliseconds: the module's one import.
+extern "C" __attribute__((import_module("page"), import_name("now"))) double PageNow();
 
 // An area for count targets' digests, 16 bytes each, which the page fills.
 // The memory of the search before is given back.
@@ -116,4 +119,15 @@ VESSMARK_EXPORT(vs_take_found) std::uint32_t vs_take_found() {
 }
 VESSMARK_EXPORT(vs_taken) const std::uint32_t* vs_taken() {
     return search.found.data();
+}
+
+// Accounts a second this worker searches with the lane table's row (the widest when out
+// of range), measured as vessmark-id measures a thread's: the search's targets are
+// replaced by the rate's one.
+VESSMARK_EXPORT(vs_rate) double vs_rate(std::uint32_t row) {
+    vs_targets(1);
+    search.digests.front() = vessmark::guidsearch::kRateTarget;
+    vs_prepare(row);
+    return vessmark::guidsearch::ScanRate(*search.targets, search.scan, *search.filter,
+                                          [] { return PageNow() / 1000; });
 }

@@ -16,11 +16,16 @@ import {spawnSync} from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
-import {createRequire} from 'node:module';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 import zlib from 'node:zlib';
+
+import {browserDriver, button, chooseFile, converted, download, fill, rowCount, showAllRows,
+        textOf, value} from './support/browser.mjs';
+import {inkOf} from './support/contrast.mjs';
+import {csvRows} from './support/csv.mjs';
+import {decodePng} from './support/png.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const need = (name) => {
@@ -31,16 +36,17 @@ const need = (name) => {
 const pagePath = need('VESSMARK_PAGE');
 const nativeId = need('VESSMARK_NATIVE_ID');
 const browserName = need('VESSMARK_BROWSER');
-const browserPath = need('VESSMARK_BROWSER_PATH');
 const out = path.join(need('VESSMARK_WEB_OUT'), browserName);
-const puppeteer = createRequire(path.join(need('VESSMARK_WEB_NODE'), 'package.json'))(
-    'puppeteer-core');
 const pageUrl = pathToFileURL(pagePath).href;
-const firefox = browserName === 'firefox';
-if (!['chromium', 'firefox'].includes(browserName)) {
-  throw new Error(`VESSMARK_BROWSER is ${browserName}: chromium or firefox`);
-}
 fs.mkdirSync(out, {recursive: true});
+const {openPage, launch, closeBrowsers} = browserDriver({
+  browserName, browserPath: need('VESSMARK_BROWSER_PATH'), nodeDir: need('VESSMARK_WEB_NODE'),
+  out, pageUrl,
+});
+before(async () => {
+  await launch('light');
+});
+after(closeBrowsers);
 
 if (!fs.existsSync(nativeId)) {
   throw new Error(`${nativeId} is missing: the web_native_build test builds it`);
@@ -91,37 +97,6 @@ function sameBytes(actual, expected, what) {
               `page:     ${JSON.stringify(a[line])}\nexpected: ${JSON.stringify(b[line])}`);
 }
 
-// RFC 4180 rows: fields, quoted where they hold a comma, a quote or a line end.
-function csvRows(text) {
-  const rows = [];
-  let row = [];
-  let field = '';
-  let quoted = false;
-  for (let i = 0; i < text.length; ++i) {
-    const c = text[i];
-    if (quoted) {
-      if (c === '"' && text[i + 1] === '"') field += text[++i];
-      else if (c === '"') quoted = false;
-      else field += c;
-    } else if (c === '"') {
-      quoted = true;
-    } else if (c === ',') {
-      row.push(field);
-      field = '';
-    } else if (c === '\r' && text[i + 1] === '\n') {
-      row.push(field);
-      rows.push(row);
-      row = [];
-      field = '';
-      ++i;
-    } else {
-      field += c;
-    }
-  }
-  assert.equal(field + row.join(''), '', 'the CSV ends with a line end');
-  return rows;
-}
-
 // The CSV holds a header and a row a line: the input, every form the native JSON line
 // has (and nothing where it has none), the reason of a rejected line.
 function checkCsv(bytes, nativeJson) {
@@ -137,244 +112,6 @@ function checkCsv(bytes, nativeJson) {
                       line.error ?? ''];
     assert.deepEqual(row, expected, `CSV row ${i + 1}`);
   });
-}
-
-// A PNG's pixels as RGBA: the 8-bit RGB or RGBA, non-interlaced images both browsers'
-// screenshots are.
-function decodePng(png) {
-  assert.equal(png.subarray(1, 4).toString('latin1'), 'PNG');
-  let width = 0;
-  let height = 0;
-  let channels = 0;
-  const data = [];
-  for (let at = 8; at < png.length;) {
-    const length = png.readUInt32BE(at);
-    const type = png.subarray(at + 4, at + 8).toString('latin1');
-    const body = png.subarray(at + 8, at + 8 + length);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      assert.equal(body[8], 8, 'an 8-bit PNG');
-      assert.equal(body[12], 0, 'a PNG not interlaced');
-      channels = {2: 3, 6: 4}[body[9]];
-      assert.ok(channels, `a PNG of colour type ${body[9]}`);
-    } else if (type === 'IDAT') {
-      data.push(body);
-    }
-    at += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * channels;
-  const pixels = Buffer.alloc(width * height * 4);
-  let previous = Buffer.alloc(stride);
-  for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (stride + 1)];
-    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
-    for (let i = 0; i < stride; ++i) {
-      const left = i >= channels ? line[i - channels] : 0;
-      const up = previous[i];
-      const upLeft = i >= channels ? previous[i - channels] : 0;
-      let add = 0;
-      if (filter === 1) add = left;
-      else if (filter === 2) add = up;
-      else if (filter === 3) add = (left + up) >> 1;
-      else if (filter === 4) {
-        const p = left + up - upLeft;
-        const [pa, pb, pc] = [Math.abs(p - left), Math.abs(p - up), Math.abs(p - upLeft)];
-        add = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
-      }
-      line[i] = (line[i] + add) & 255;
-    }
-    for (let x = 0; x < width; ++x) {
-      line.copy(pixels, (y * width + x) * 4, x * channels, x * channels + 3);
-      pixels[(y * width + x) * 4 + 3] = channels === 4 ? line[x * channels + 3] : 255;
-    }
-    previous = line;
-  }
-  return {width, height, pixels};
-}
-
-// WCAG 2's relative luminance of an sRGB colour, and the contrast ratio of two.
-function luminance([r, g, b]) {
-  const linear = (c) => (c / 255 <= 0.04045 ? c / 255 / 12.92 : ((c / 255 + 0.055) / 1.055) ** 2.4);
-  return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
-}
-function contrast(a, b) {
-  const [high, low] = [luminance(a), luminance(b)].sort((x, y) => y - x);
-  return (high + 0.05) / (low + 0.05);
-}
-
-// What the pixels of a rectangle of the image show: its background (the commonest
-// colour), the colour that stands out most from it (a glyph's core is drawn in the
-// text's own colour; its antialiased edges only come closer to the background), and how
-// many pixels differ visibly from the background.
-function inkOf(image, {x, y, width, height}) {
-  const counts = new Map();
-  const colours = [];
-  for (let row = Math.round(y); row < Math.round(y + height); ++row) {
-    for (let column = Math.round(x); column < Math.round(x + width); ++column) {
-      const at = (row * image.width + column) * 4;
-      const colour = [image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]];
-      const key = colour.join(',');
-      counts.set(key, (counts.get(key) ?? 0) + 1);
-      colours.push(colour);
-    }
-  }
-  const background = [...counts].sort((a, b) => b[1] - a[1])[0][0].split(',').map(Number);
-  let ratio = 1;
-  let ink = 0;
-  for (const colour of colours) {
-    const c = contrast(colour, background);
-    ratio = Math.max(ratio, c);
-    if (c >= 1.5) ++ink;
-  }
-  return {background, ratio, ink};
-}
-
-// One browser for the test file, and Firefox a second one for the dark colour scheme:
-// WebDriver BiDi cannot emulate it, so a preference of the browser chooses it.
-const browsers = new Map();
-async function launch(colorScheme) {
-  if (browsers.has(colorScheme)) return browsers.get(colorScheme);
-  const launched = puppeteer.launch({
-    browser: firefox ? 'firefox' : 'chrome',
-    protocol: firefox ? 'webDriverBiDi' : 'cdp',
-    executablePath: browserPath,
-    headless: true,
-    // Chromium: headless, a fresh profile of puppeteer-core's own each launch (its
-    // --user-data-dir), nothing fetched in the background; its sandbox cannot start as
-    // root.
-    args: firefox ? [] : [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu',
-                          '--no-first-run', '--disable-background-networking',
-                          '--disable-component-update', '--disable-sync', '--disable-quic'],
-    // Firefox: a fresh profile of puppeteer-core's own each launch, with its preferences
-    // that stop every update and background fetch, and these: the clipboard read and
-    // read without the paste menu Firefox shows a person for what another page or
-    // program put there (the preference Firefox's own tests use; headless has nobody to
-    // click it), and the colour scheme.
-    extraPrefsFirefox: {
-      'dom.events.testing.asyncClipboard': true,
-      'layout.css.prefers-color-scheme.content-override': colorScheme === 'dark' ? 0 : 1,
-    },
-  });
-  browsers.set(colorScheme, launched);
-  return launched;
-}
-before(async () => {
-  await launch('light');
-});
-after(async () => {
-  for (const launched of browsers.values()) await (await launched).close();
-});
-
-let contexts = 0;
-
-// A fresh context (fresh profile) with the clipboard allowed, downloads saved into a
-// folder of its own, and the page loaded. Every request is recorded: anything but the
-// page and its own blobs fails the test.
-async function openPage({colorScheme = 'light', initScript, url = pageUrl} = {}) {
-  const browser = await launch(firefox ? colorScheme : 'light');
-  const downloads = path.join(out, `downloads-${++contexts}`);
-  fs.rmSync(downloads, {recursive: true, force: true});
-  fs.mkdirSync(downloads, {recursive: true});
-  const context = await browser.createBrowserContext(
-      {downloadBehavior: {policy: 'allow', downloadPath: downloads}});
-  if (!firefox) {
-    await context.overridePermissions(url, ['clipboard-read', 'clipboard-write',
-                                            'clipboard-sanitized-write']);
-  }
-  const page = await context.newPage();
-  await page.setViewport({width: 1280, height: 900});
-  if (!firefox) await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: colorScheme}]);
-  const foreign = [];
-  const asked = [];
-  page.on('request', (request) => {
-    const address = request.url();
-    asked.push(address);
-    if (address !== url && !address.startsWith('blob:') && !address.startsWith('data:')) {
-      foreign.push(address);
-    }
-  });
-  const problems = [];
-  page.on('pageerror', (error) => problems.push(String(error)));
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(message.text());
-  });
-  if (initScript) await page.evaluateOnNewDocument(initScript);
-  await page.goto(url);
-  await page.waitForFunction(() => document.documentElement.dataset.state === 'idle');
-  assert.equal(await page.evaluate(() => matchMedia('(prefers-color-scheme: dark)').matches),
-               colorScheme === 'dark', 'the colour scheme asked for');
-  // refusedByPolicy: the test itself tried a connection, and the policy's refusal is
-  // what it expects to see reported.
-  const close = async ({refusedByPolicy = false} = {}) => {
-    await context.close();
-    assert.deepEqual(foreign, [], 'the page asked for something besides itself');
-    const unexpected = problems.filter(
-        (text) => !(refusedByPolicy && /Content[ -]Security[ -]Policy|connect-src/i.test(text)));
-    assert.deepEqual(unexpected, [], 'the page reported errors');
-  };
-  return {page, context, close, downloads, asked};
-}
-
-async function converted(page) {
-  await page.waitForFunction(() => document.documentElement.dataset.state === 'done');
-}
-
-// The text box set as typing or a paste sets it: one input event. The state is marked
-// first, so that converted() waits for this conversion, not the one before.
-async function fill(page, text) {
-  await page.evaluate((value) => {
-    document.documentElement.dataset.state = 'typed';
-    const box = document.getElementById('ids');
-    box.value = value;
-    box.dispatchEvent(new Event('input', {bubbles: true}));
-  }, text);
-}
-
-const value = (page, selector) => page.$eval(selector, (element) => element.value);
-const textOf = (page, selector) => page.$eval(selector, (element) => element.textContent);
-const rowCount = (page) => page.evaluate(() => document.getElementById('rows').rows.length);
-
-async function button(page, name) {
-  const handle = await page.evaluateHandle(
-      (name) => [...document.querySelectorAll('button')].find((b) => b.textContent === name), name);
-  assert.ok(handle.asElement(), `a button named ${name}`);
-  return handle.asElement();
-}
-
-// Clicks a download button and returns the bytes saved, once the browser has moved them
-// to their name (Chromium writes .crdownload, Firefox .part, beside it until then).
-async function download(page, downloads, name) {
-  for (const old of fs.readdirSync(downloads)) fs.rmSync(path.join(downloads, old));
-  await (await button(page, name)).click();
-  for (let waited = 0; waited < 30000; waited += 50) {
-    await new Promise((resolve) => setTimeout(resolve, 50));
-    const names = fs.readdirSync(downloads);
-    if (names.length === 0 || names.some((file) => /\.(part|crdownload)$|^\.com\.google/.test(file))) {
-      continue;
-    }
-    assert.equal(names.length, 1, `one file saved: ${names}`);
-    const bytes = fs.readFileSync(path.join(downloads, names[0]));
-    if (bytes.length === 0) continue;
-    return {bytes, name: names[0]};
-  }
-  assert.fail(`the ${name} download was not saved`);
-}
-
-async function chooseFile(page, file) {
-  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#file')]);
-  await chooser.accept([file]);
-}
-
-// Scrolls the table to its end until it has made every row it shows.
-async function showAllRows(page, rows) {
-  for (let i = 0; i < 100 && await rowCount(page) < rows; ++i) {
-    await page.$eval('#scroller', (element) => {
-      element.scrollTop = element.scrollHeight;
-    });
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
 }
 
 const lineCount = (text) => text.split('\n').length - 1;
@@ -780,6 +517,12 @@ describe(`vessmark-id.html in ${browserName}`, () => {
     try {
       const origin = `http://127.0.0.1:${server.address().port}`;
       const url = `${origin}/vessmark-id.html`;
+      // A link to one id: its fragment stays in the browser.
+      const linked = await openPage({url: `${url}#STEAM_0:1:6114628`, ready: 'done'});
+      assert.equal((await tableRows(linked.page))[0].cells[1], '12229257');
+      // Firefox asks for the site's favicon.ico, which the policy refuses before it leaves.
+      await linked.close({refusedByPolicy: true});
+      assert.deepEqual(asked, ['/vessmark-id.html']);
       const opened = await openPage({url});
       const {page, close} = opened;
       await fill(page, fixture.toString('utf8'));
@@ -804,10 +547,101 @@ describe(`vessmark-id.html in ${browserName}`, () => {
       // The request listener is alive: it saw the page itself.
       assert.ok(opened.asked.includes(url), `requests seen: ${opened.asked}`);
       await close({refusedByPolicy: true});
-      assert.deepEqual(asked, ['/vessmark-id.html']);
+      assert.deepEqual(asked, ['/vessmark-id.html', '/vessmark-id.html']);
     } finally {
       server.close();
     }
+  });
+
+  // A link to one id: the address's fragment, in any form, percent-encoded or not.
+  const link = (fragment) => `${pageUrl}#${fragment}`;
+  const hash = (page) => page.evaluate(() => location.hash);
+  // Each row's account, SteamID64 and GUID.
+  const firstCells = async (page) => (await tableRows(page)).map((row) => row.cells.slice(1, 4));
+  const ids12229257 = [['12229257', '76561197972494985', hashlibGuids[12229257]]];
+
+  test('a link to one id opens converted, in any form, and asks for nothing more', async () => {
+    for (const [fragment, input] of [['76561197972494985', '76561197972494985'],
+                                     ['STEAM_0:1:6114628', 'STEAM_0:1:6114628'],
+                                     ['%5BU%3A1%3A12229257%5D', '[U:1:12229257]'],
+                                     ['https://s.team/p/qpn-pmn', 'https://s.team/p/qpn-pmn']]) {
+      const {page, close, asked} = await openPage({url: link(fragment), ready: 'done'});
+      assert.equal(await value(page, '#ids'), input, `#${fragment}`);
+      assert.deepEqual(await firstCells(page), ids12229257, `#${fragment}`);
+      // As it was given: the box holds what it names.
+      assert.equal(await hash(page), '#' + fragment);
+      assert.ok(asked.every((address) => address.startsWith('blob:') ||
+                                         address.replace(/#.*$/s, '') === pageUrl),
+                `requests: ${asked}`);
+      await close();
+    }
+  });
+
+  test('the address follows the box while it holds one id, in place; a list never', async () => {
+    const {page, close} = await openPage();
+    const entries = await page.evaluate(() => history.length);
+    for (const [input, fragment] of [
+      ['[U:1:12229257]', '#%5BU:1:12229257%5D'],
+      ['  STEAM_0:1:6114628\n', '#STEAM_0:1:6114628'],
+      ['http://steamcommunity.com/profiles/76561197972494985/',
+       '#http://steamcommunity.com/profiles/76561197972494985/'],
+      [hashlibGuids[1], '#' + hashlibGuids[1]],
+      ['12229257\n65536\n', ''],        // a list
+      ['76561197972494985', '#76561197972494985'],
+      ['# a comment\n12229257\n', ''],  // two lines, one of them an id
+      ['junk', ''],                      // no id
+      ['', ''],
+    ]) {
+      await fill(page, input);
+      await converted(page);
+      assert.equal(await hash(page), fragment, JSON.stringify(input));
+      // The link the address now holds opens what the box holds.
+      if (fragment) assert.equal(decodeURIComponent(fragment.slice(1)), input.trim());
+    }
+    assert.equal(await page.evaluate(() => history.length), entries, 'no history entry added');
+    // A file's lines never go into the address.
+    await fill(page, '12229257');
+    await converted(page);
+    const file = path.join(out, 'one.txt');
+    fs.writeFileSync(file, '12229257\n');
+    await page.evaluate(() => {
+      document.documentElement.dataset.state = 'chosen';
+    });
+    await chooseFile(page, file);
+    await converted(page);
+    assert.equal(await hash(page), '');
+    // A link opened while the page is open (the address's # changed) converts its id.
+    await page.evaluate(() => {
+      document.documentElement.dataset.state = 'linked';
+      location.hash = '#STEAM_0:0:2';
+    });
+    await converted(page);
+    assert.equal(await value(page, '#ids'), 'STEAM_0:0:2');
+    assert.equal((await firstCells(page))[0][0], '4');
+    await close();
+  });
+
+  test('a fragment that is no id is not read: broken percent-encoding, a list, too long',
+       async () => {
+    const longest = '1'.repeat(511) + '2';
+    for (const [fragment, why] of [
+      ['%E0%A4%A', 'its percent-encoding is broken'],
+      ['%ZZ12229257', 'its percent-encoding is broken'],
+      ['12229257%0A65536', 'it holds more than one line'],
+      ['1'.repeat(513), 'it is longer than 512 characters'],
+      ['1'.repeat(100000), 'it is longer than 512 characters'],
+    ]) {
+      const {page, close} = await openPage({url: link(fragment)});
+      assert.equal(await textOf(page, '#summary'), `The address names no id after its #: ${why}.`);
+      assert.equal(await value(page, '#ids'), '');
+      assert.equal(await rowCount(page), 0);
+      await close();
+    }
+    // At the limit: read, and rejected by the converter as any line would be.
+    const {page, close} = await openPage({url: link(longest), ready: 'done'});
+    assert.equal(await value(page, '#ids'), longest);
+    assert.match((await tableRows(page))[0].cells[1], /^Rejected: /);
+    await close();
   });
 
   test('the page names every option of the man page it does not do, and forbids every connection',
