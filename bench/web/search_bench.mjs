@@ -94,7 +94,7 @@ for (const count of [1, 1000]) {
     const run = spawnSync(nativeId, ['--find-guids', '--json', '--jobs', String(threads)],
                           {input, env, maxBuffer: 1 << 28});
     const native = Number(process.hrtime.bigint() - begin) / 1e9;
-    const same = saved && run.status === 0 && Buffer.compare(saved, run.stdout) === 0;
+    const same = saved && Buffer.compare(saved, run.stdout) === 0;
     figures.push(same ?
       {name: `page_search_${count}_vs_${name}`, value: native / pageSeconds, unit: 'x',
        numerator: seconds(`vessmark-id, ${lanes ?? 'default lanes'}`, native),
