@@ -57,9 +57,10 @@ std::optional<GuidBytes> LineConverter::GuidOfText(std::string_view text) {
 }
 
 std::optional<DayzBytes> LineConverter::DayzOfText(std::string_view text) {
-    text = TrimSpace(text);
-    if (ParseSteamId(text).ok()) return std::nullopt;
-    return vessmark::DayzOfText(text);
+    // Its length first: a batch's ids are read once, not twice.
+    const std::optional<DayzBytes> dayz = vessmark::DayzOfText(text);
+    if (!dayz || ParseSteamId(text).ok()) return std::nullopt;
+    return dayz;
 }
 
 LineResult LineConverter::Convert(std::string_view text, std::string& out) {
