@@ -267,22 +267,14 @@ double GuidSearchRatePerThread(GuidLanes lanes) {
 
 double DayzSearchRatePerThread(GuidLanes lanes) {
     using namespace guidsearch;
-    const DayzScanFn scan = Row(IsSupported(lanes) ? lanes : GuidLanes{}).dayz_scan;
-    const DayzTargets none(std::span<const DayzBytes>{});
-    const DayzShare share = MakeDayzShare(765612000000, 0, none.four_digits());
-    const HitSink sink;
-    // As for GUIDs: grows until 20 ms, each share's 10,000 ids at a time.
-    std::uint32_t count = 1000;
-    for (;;) {
-        const auto start = std::chrono::steady_clock::now();
-        for (std::uint32_t at = 0; at < count; at += 10000) {
-            scan(share, 0, std::min<std::uint32_t>(10000, count - at), none.filter(), sink);
-        }
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        if (took.count() >= 0.02 || count >= (1u << 26))
-            return count / std::max(took.count(), 1e-9);
-        count *= 4;
-    }
+    const auto seconds = [] {
+        const std::chrono::duration<double> since =
+            std::chrono::steady_clock::now().time_since_epoch();
+        return since.count();
+    };
+    const DayzBytes target = kDayzRateTarget;
+    DayzTargets targets({&target, 1});
+    return DayzScanRate(targets, Row(IsSupported(lanes) ? lanes : GuidLanes{}).dayz_scan, seconds);
 }
 
 void GuidDigests(GuidLanes lanes, std::span<const std::uint64_t> ids,

@@ -1,6 +1,7 @@
 #include "idtool/accounts.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -87,49 +88,145 @@ void AppendAccountField(std::string& out, AccountField field, const LocalAccount
     }
 }
 
-void AppendAccountTable(std::string& out, const LocalAccount& account, const Options& options) {
-    const auto row = [&](std::string_view caption) -> std::string& {
-        return out.append(caption).append(kCaptionWidth - caption.size(), ' ');
-    };
-    AppendShownName(row("Persona:"), account.persona, kNameLimit);
-    out.push_back('\n');
-    if (options.show_login) {
-        AppendShownName(row("Login:"), account.login, kNameLimit);
-        out.push_back('\n');
-    }
-    row("Most recent:").append(account.most_recent ? "yes" : "no").push_back('\n');
-    if (account.last_login) {
-        AppendIsoUtc(row("Last login:"), *account.last_login);
-    } else {
-        row("Last login:").append("unknown");
-    }
-    out.push_back('\n');
-    AppendTable(out, SteamIdParts::Individual(account.account), options.convert.format_options);
+// The writers of --local, one per output format, as kOutputFormats has them: an account's
+// id forms are written by the format's own writers, so both lists read alike.
+struct AccountWriter {
+    OutputFormat format;
+    // Before the first account: nothing where null.
+    void (*header)(std::string& out, const Options& options);
+    // One account; index counts from 0.
+    void (*account)(std::string& out, const LocalAccount& account, const Options& options,
+                    std::size_t index);
+};
+
+// The account fields an account shows: login only with --show-login.
+bool Shown(const AccountFieldInfo& info, const Options& options) {
+    return info.field != AccountField::Login || options.show_login;
 }
 
-void AppendAccountJson(std::string& out, const LocalAccount& account, const Options& options) {
+void TableAccount(std::string& out, const LocalAccount& account, const Options& options,
+                  std::size_t index) {
+    if (index != 0) out.push_back('\n');
+    // The table's order: who the account is, then when it signed in.
+    for (const AccountField field : {AccountField::Persona, AccountField::Login,
+                                     AccountField::MostRecent, AccountField::LastLogin}) {
+        const AccountFieldInfo& info = kAccountFields[static_cast<std::size_t>(field)];
+        if (!Shown(info, options)) continue;
+        out.append(info.caption).append(kCaptionWidth - info.caption.size(), ' ');
+        if (field == AccountField::MostRecent) {
+            out.append(account.most_recent ? "yes" : "no");
+        } else if (field == AccountField::LastLogin && !account.last_login) {
+            out.append("unknown");
+        } else {
+            AppendAccountField(out, field, account);
+        }
+        out.push_back('\n');
+    }
+    // The rows above already part it from the account before.
+    const WriteContext context{options.convert, 0};
+    std::string unused;
+    InfoOf(OutputFormat::Table)
+        .writer.id(out, {}, SteamIdParts::Individual(account.account), context, unused);
+}
+
+void JsonAccount(std::string& out, const LocalAccount& account, const Options& options,
+                 std::size_t) {
     // The id forms' leading comma opens the object instead.
     const std::size_t open = out.size();
     AppendJsonIdFields(out, SteamIdParts::Individual(account.account),
                        options.convert.format_options);
     out[open] = '{';
-    out.append(",\"persona\":");
-    AppendJsonString(out, account.persona);
-    out.append(",\"most_recent\":").append(account.most_recent ? "true" : "false");
-    out.append(",\"last_login\":");
-    if (account.last_login) {
-        out.push_back('"');
-        AppendIsoUtc(out, *account.last_login);
-        out.push_back('"');
-    } else {
-        out.append("null");
+    for (const AccountFieldInfo& info : kAccountFields) {
+        if (!Shown(info, options)) continue;
+        out.append(",\"").append(info.name).append("\":");
+        switch (info.field) {
+            case AccountField::Persona:
+                AppendJsonString(out, account.persona);
+                break;
+            case AccountField::Login:
+                AppendJsonString(out, account.login);
+                break;
+            case AccountField::MostRecent:
+                out.append(account.most_recent ? "true" : "false");
+                break;
+            case AccountField::LastLogin:
+                if (!account.last_login) {
+                    out.append("null");
+                    break;
+                }
+                out.push_back('"');
+                AppendIsoUtc(out, *account.last_login);
+                out.push_back('"');
+                break;
+        }
     }
-    if (options.show_login) {
-        out.append(",\"login\":");
-        AppendJsonString(out, account.login);
-    }
-    out.push_back('}');
+    out.append("}\n");
 }
+
+void FieldAccount(std::string& out, const LocalAccount& account, const Options& options,
+                  std::size_t index) {
+    if (options.account_field) {
+        AppendAccountField(out, *options.account_field, account);
+        out.push_back('\n');
+        return;
+    }
+    // Every field --local takes is one an individual account has (the parser's rule).
+    const WriteContext context{options.convert, index};
+    std::string unused;
+    InfoOf(OutputFormat::Field)
+        .writer.id(out, {}, SteamIdParts::Individual(account.account), context, unused);
+}
+
+// The id forms' columns, as the converter's CSV names them, then the account's.
+void CsvHeader(std::string& out, const Options& options) {
+    for (const IdFieldInfo& info : kIdFields) out.append(info.name).push_back(',');
+    for (const AccountFieldInfo& info : kAccountFields) {
+        if (Shown(info, options)) out.append(info.name).push_back(',');
+    }
+    out.back() = '\r';
+    out.push_back('\n');
+}
+
+// Names are written as typed, through the CSV cell's guard: a name that starts with
+// = + - or @ is text, not a formula.
+void CsvAccount(std::string& out, const LocalAccount& account, const Options& options,
+                std::size_t) {
+    const SteamIdParts id = SteamIdParts::Individual(account.account);
+    for (const IdFieldInfo& info : kIdFields) {
+        if (HasField(info.field, id)) {
+            AppendField(out, info.field, id, options.convert.format_options);
+        }
+        out.push_back(',');
+    }
+    for (const AccountFieldInfo& info : kAccountFields) {
+        if (!Shown(info, options)) continue;
+        if (info.field == AccountField::Persona || info.field == AccountField::Login) {
+            AppendCsvField(out,
+                           info.field == AccountField::Persona ? account.persona : account.login);
+        } else {
+            AppendAccountField(out, info.field, account);
+        }
+        out.push_back(',');
+    }
+    out.back() = '\r';
+    out.push_back('\n');
+}
+
+// In kOutputFormats' order, so that a new format cannot be left without one.
+constexpr std::array<AccountWriter, 4> kAccountWriters{{
+    {OutputFormat::Field, nullptr, FieldAccount},
+    {OutputFormat::Json, nullptr, JsonAccount},
+    {OutputFormat::Csv, CsvHeader, CsvAccount},
+    {OutputFormat::Table, nullptr, TableAccount},
+}};
+
+static_assert([] {
+    if (kAccountWriters.size() != kOutputFormats.size()) return false;
+    for (std::size_t i = 0; i < kOutputFormats.size(); ++i) {
+        if (kAccountWriters[i].format != kOutputFormats[i].format) return false;
+    }
+    return true;
+}());
 
 }  // namespace
 
@@ -168,30 +265,13 @@ int ListLocalAccounts(const Options& options, const IdToolIo& io) {
         AppendPathMessage(message, local.file);
         io.write_error(message + ": no account has signed in on this computer\n");
     }
+    const std::size_t row =
+        static_cast<std::size_t>(&InfoOf(options.convert.format) - kOutputFormats.data());
+    const AccountWriter& writer = kAccountWriters[row];
     std::string out;
-    for (const LocalAccount& account : local.accounts) {
-        switch (options.convert.format) {
-            case OutputFormat::Table:
-                if (&account != &local.accounts.front()) out.push_back('\n');
-                AppendAccountTable(out, account, options);
-                break;
-            case OutputFormat::Json:
-                AppendAccountJson(out, account, options);
-                out.push_back('\n');
-                break;
-            case OutputFormat::Csv:  // not a format of vessmark-id
-                break;
-            case OutputFormat::Field:
-                if (options.account_field) {
-                    AppendAccountField(out, *options.account_field, account);
-                } else {
-                    AppendField(out, options.convert.field,
-                                SteamIdParts::Individual(account.account),
-                                options.convert.format_options);
-                }
-                out.push_back('\n');
-                break;
-        }
+    if (writer.header) writer.header(out, options);
+    for (std::size_t i = 0; i < local.accounts.size(); ++i) {
+        writer.account(out, local.accounts[i], options, i);
     }
     io.write_output(out);
     // No account at all is an answer a script must be able to tell from a list.

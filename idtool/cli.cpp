@@ -10,10 +10,18 @@
 #include "community/profile_names.h"
 #include "idtool/accounts.h"
 #include "idtool/batch.h"
+#include "idtool/commit.h"
+#include "idtool/generate.h"
 #include "idtool/options.h"
 #include "idtool/version.h"
 
 namespace vessmark {
+
+std::string VersionText(std::string_view commit, std::string_view date) {
+    std::string text = std::string(kIdToolName) + " " + std::string(kIdToolVersion);
+    if (commit.empty()) return text + " (built outside git: no commit recorded)\n";
+    return text + " (commit " + std::string(commit) + ", " + std::string(date) + ")\n";
+}
 
 namespace {
 
@@ -24,7 +32,11 @@ int Run(const ParsedOptions& parsed, const IdToolIo& io, const std::string& pref
         return kExitConverted;
     }
     if (options.version) {
-        io.write_output(std::string(kIdToolName) + " " + std::string(kIdToolVersion) + "\n");
+        io.write_output(VersionText(kBuildCommit, kBuildCommitDate));
+        return kExitConverted;
+    }
+    if (options.generate) {
+        io.write_output(GeneratedText(*options.generate));
         return kExitConverted;
     }
     if (!parsed.environment_problem.empty()) {

@@ -3,13 +3,19 @@
 // the process, so tests and the benchmark drive the same code without a process.
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "idtool/io.h"
+#include "idtool/options.h"
 
 namespace vessmark {
 
-// args excludes the program name. Returns the exit code.
+// --version's line: the version, and the commit built from (short hash, its date), or
+// that there is none.
+std::string VersionText(std::string_view commit, std::string_view date);
+
+// args excludes the program name. Returns the exit code (kExitStatuses).
 int RunIdTool(std::span<const std::string_view> args, const IdToolIo& io);
 
 }  // namespace vessmark

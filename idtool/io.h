@@ -2,7 +2,6 @@
 // What vessmark-id reaches of the world, as functions: main wires them to the process,
 // tests and the benchmark to memory.
 
-#include <array>
 #include <atomic>
 #include <cstddef>
 #include <functional>
@@ -18,35 +17,6 @@
 #include "steamfiles/steamfiles.h"
 
 namespace vessmark {
-
-inline constexpr int kExitConverted = 0;
-inline constexpr int kExitRejected = 1;
-inline constexpr int kExitUsage = 2;
-inline constexpr int kExitStreamFailed = 3;
-// Not the input's fault: no memory, a thread that cannot start. A script can tell it
-// from 1 and try again, where 1 would send it to fix the input.
-inline constexpr int kExitInternal = 4;
-// --find-guids was interrupted: the shells' code for a program ended by SIGINT.
-inline constexpr int kExitInterrupted = 130;
-
-struct ExitStatusInfo {
-    int code;
-    // --help's text, its lines as shown; the man page says the same at more length.
-    std::string_view meaning;
-};
-
-// Every status vessmark-id exits with: --help prints it, and a test holds the man page's
-// EXIT STATUS to it.
-inline constexpr std::array<ExitStatusInfo, 6> kExitStatuses{{
-    {kExitConverted, "every id was converted"},
-    {kExitRejected,
-     "some input was rejected or not resolved, Steam's files gave no account,\n"
-     "or an entry of theirs was skipped (each is reported on standard error)"},
-    {kExitUsage, "usage error"},
-    {kExitStreamFailed, "standard input could not be read or the output could not be written"},
-    {kExitInternal, "internal failure (out of memory, a thread that cannot start)"},
-    {kExitInterrupted, "--find-guids was interrupted (Ctrl-C); nothing of the batch was written"},
-}};
 
 // Reading standard input or writing standard output failed; what() says which and why
 // ("cannot write the output: No space left on device").

@@ -5,7 +5,6 @@
 
 #include "base/decimal.h"
 #include "convert/text.h"
-#include "idtool/io.h"
 
 namespace vessmark {
 
@@ -16,6 +15,7 @@ constexpr std::string_view kUsage =
        vessmark-id --find-guids [--jobs N] [OPTION]... [GUID]...
        vessmark-id --active [OPTION]...
        vessmark-id --local [--steam-dir DIR] [--show-login] [OPTION]...
+       vessmark-id --generate KIND
 Converts Steam account ids between their written forms, offline unless --resolve
 is given. With no ID, or with an ID of -, converts each line of standard input
 into exactly one line of output, so the output stays aligned with the input: one
@@ -125,11 +125,8 @@ void AppendOptionHelp(std::string& out, const OptionInfo& option) {
     head.append(option.name);
     if (!option.argument.empty()) head.append(" ").append(option.argument);
     out.append(head).append(kHelpColumn - std::min(head.size(), kHelpColumn - 1), ' ');
-    std::string help = option.help.empty() ? Wrapped(FieldHelp()) : std::string(option.help);
-    constexpr std::string_view kRange = "{range}";
-    if (const std::size_t at = help.find(kRange); at != std::string::npos) {
-        help.replace(at, kRange.size(), RangeText(option.range));
-    }
+    const std::string help =
+        option.help.empty() ? Wrapped(FieldHelp()) : WithRange(option.help, option.range);
     for (std::size_t at = 0; at < help.size();) {
         const std::size_t end = std::min(help.find('\n', at), help.size());
         if (at != 0) out.append(kHelpColumn, ' ');
@@ -181,15 +178,11 @@ std::string RuleProblem(OptionSet given, const Options& options) {
 // The option args[i] names, taking its value from "--name=value" or the next argument.
 // Null when it names none.
 const OptionInfo* TakeOption(std::span<const std::string_view> args, std::size_t& i,
-                             std::string_view& value, bool& missing) {
+                             std::optional<std::string_view>& value) {
     const std::string_view arg = args[i];
-    if (arg == "-h") return &kOptions[static_cast<std::size_t>(OptionId::Help)];
     for (const OptionInfo& option : kOptions) {
-        if (arg == option.name) {
-            if (!option.argument.empty()) {
-                missing = i + 1 >= args.size();
-                if (!missing) value = args[++i];
-            }
+        if (arg == option.name || (!option.short_name.empty() && arg == option.short_name)) {
+            if (!option.argument.empty() && i + 1 < args.size()) value = args[++i];
             return &option;
         }
         if (!option.argument.empty() && arg.size() > option.name.size() &&
@@ -201,10 +194,46 @@ const OptionInfo* TakeOption(std::span<const std::string_view> args, std::size_t
     return nullptr;
 }
 
+// Two formats asked for: named as they are listed last to first in kOutputFormats.
+std::string FormatClash(OutputFormat first, OutputFormat second) {
+    for (auto info = kOutputFormats.rbegin(); info != kOutputFormats.rend(); ++info) {
+        if (info->format != first && info->format != second) continue;
+        const OutputFormat other = info->format == first ? second : first;
+        return std::string(info->option) + " and " + std::string(InfoOf(other).option) +
+               " cannot be combined";
+    }
+    return {};
+}
+
+// What --field's value needs beyond what the option's row says, from the fields' rows:
+// an account field goes with --local and the option its row names; with --local, an id
+// field must be one an individual account has (a group column would be all blanks).
+std::string FieldProblem(OptionSet given, const Options& options) {
+    const std::string_view name =
+        options.account_field
+            ? kAccountFields[static_cast<std::size_t>(*options.account_field)].name
+            : InfoOf(options.convert.field).name;
+    const std::string field = std::string(OptionOf(OptionId::Field).name) + " " + std::string(name);
+    if (!options.account_field) {
+        const bool individual = HasField(options.convert.field, SteamIdParts::Individual(1));
+        return options.local && !individual
+                   ? field + " is not a form of the individual accounts --local lists"
+                   : std::string();
+    }
+    const AccountFieldInfo& info = kAccountFields[static_cast<std::size_t>(*options.account_field)];
+    for (const OptionId needed : {OptionId::Local, info.needs.value_or(OptionId::Local)}) {
+        if ((given & Bit(needed)) == 0) {
+            return field + (needed == OptionId::Local ? " goes with " : " needs ") +
+                   std::string(OptionOf(needed).name);
+        }
+    }
+    return {};
+}
+
 // The problem with the command line, or an empty text when there is none.
 std::string Parse(std::span<const std::string_view> args, Options& options) {
     OptionSet given = 0;
-    std::string_view field_name;
+    std::optional<OutputFormat> format;
     bool only_ids = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -216,101 +245,37 @@ std::string Parse(std::span<const std::string_view> args, Options& options) {
             only_ids = true;
             continue;
         }
-        std::string_view value;
-        bool missing = false;
-        const OptionInfo* option = TakeOption(args, i, value, missing);
+        OptionValue value;
+        const OptionInfo* option = TakeOption(args, i, value.text);
         if (!option) {
             std::string problem = "unknown option '";
             AppendTerminalSafe(problem, arg);
             return problem + "'";
         }
         given |= Bit(option->id);
-        unsigned number = 0;
         if (option->range.max != 0) {
-            const auto read = missing ? std::nullopt : NumberOf(*option, value);
+            const auto read = value.text ? NumberOf(*option, *value.text) : std::nullopt;
             if (!read) return RangeProblem(*option);
-            number = *read;
+            value.number = *read;
         }
-        switch (option->id) {
-            case OptionId::Help:
-                options.help = true;
-                return {};
-            case OptionId::Version:
-                options.version = true;
-                return {};
-            case OptionId::Json:
-                options.convert.format = OutputFormat::Json;
-                break;
-            case OptionId::Csv:
-                options.convert.format = OutputFormat::Csv;
-                break;
-            case OptionId::Active:
-                options.active = true;
-                break;
-            case OptionId::Resolve:
-                options.resolve = true;
-                break;
-            case OptionId::Timeout:
-                options.timeout = std::chrono::seconds(number);
-                break;
-            case OptionId::Local:
-                options.local = true;
-                break;
-            case OptionId::ShowLogin:
-                options.show_login = true;
-                break;
-            case OptionId::FindGuids:
-                options.find_guids = true;
-                break;
-            case OptionId::Jobs:
-                options.jobs = number;
-                break;
-            case OptionId::SteamDir:
-                if (missing || value.empty()) return "--steam-dir needs a folder";
-                options.steam_dir = value;
-                break;
-            case OptionId::Field: {
-                if (missing) return "--field needs a name: " + FieldNameList();
-                field_name = value;
-                const auto account_field = std::find_if(
-                    kAccountFieldNames.begin(), kAccountFieldNames.end(),
-                    [&](const AccountFieldName& entry) { return entry.name == value; });
-                if (account_field != kAccountFieldNames.end()) {
-                    options.account_field = account_field->field;
-                } else if (const auto named = IdFieldByName(value)) {
-                    options.convert.field = *named;
-                    options.account_field.reset();
-                } else {
-                    std::string problem = "unknown field '";
-                    AppendTerminalSafe(problem, value);
-                    return problem + "'; expected one of " + FieldNameList();
-                }
-                options.convert.format = OutputFormat::Field;
-                break;
+        if (const auto chosen = FormatOf(*option)) {
+            if (format && *format != *chosen) return FormatClash(*format, *chosen);
+            format = chosen;
+        }
+        if (option->apply) {
+            if (std::string problem = option->apply(options, value); !problem.empty()) {
+                return problem;
             }
-            case OptionId::Steam2Prefix:
-                options.convert.format_options.steam2_prefix = static_cast<int>(number);
-                break;
         }
+        if (option->alone) return {};
     }
     if (std::string problem = RuleProblem(given, options); !problem.empty()) return problem;
-    // What --field's value needs, beyond what the option's row says.
-    const bool field = (given & Bit(OptionId::Field)) != 0;
-    // Every account Steam lists is an individual's, so a group column would be all blanks.
-    if (options.local && field && !options.account_field &&
-        options.convert.field == IdField::Group) {
-        return "--field group is not a form of the individual accounts --local lists";
+    if ((given & Bit(OptionId::Field)) != 0) {
+        if (std::string problem = FieldProblem(given, options); !problem.empty()) {
+            return problem;
+        }
     }
-    if (options.local && field && !options.account_field &&
-        options.convert.field == IdField::Form) {
-        return "--field form names the form a line was read as, and --local reads no lines";
-    }
-    if (!options.local && options.account_field) {
-        return "--field " + std::string(field_name) + " goes with --local";
-    }
-    if (options.account_field == AccountField::Login && !options.show_login) {
-        return "--field login needs --show-login";
-    }
+    options.convert.format = format.value_or(OutputFormat::Table);
     if (!options.active && !options.local && options.ids.empty()) options.ids.push_back("-");
     options.reads_input =
         std::find(options.ids.begin(), options.ids.end(), "-") != options.ids.end();
@@ -321,14 +286,83 @@ std::string Parse(std::span<const std::string_view> args, Options& options) {
     return {};
 }
 
+// "a, b or c" of a table's names.
+template <typename Rows>
+std::string NamesOf(const Rows& rows) {
+    std::string names;
+    for (const auto& row : rows) {
+        if (!names.empty()) names.append(&row == &rows.back() ? " or " : ", ");
+        names.append(row.name);
+    }
+    return names;
+}
+
 }  // namespace
+
+namespace option_actions {
+
+std::string Field(Options& options, const OptionValue& value) {
+    if (!value.text) return "--field needs a name: " + FieldNameList();
+    const auto account_field =
+        std::find_if(kAccountFields.begin(), kAccountFields.end(),
+                     [&](const AccountFieldInfo& info) { return info.name == *value.text; });
+    if (account_field != kAccountFields.end()) {
+        options.account_field = account_field->field;
+    } else if (const auto named = IdFieldByName(*value.text)) {
+        options.convert.field = *named;
+        options.account_field.reset();
+    } else {
+        std::string problem = "unknown field '";
+        AppendTerminalSafe(problem, *value.text);
+        return problem + "'; expected one of " + FieldNameList();
+    }
+    return {};
+}
+
+std::string Steam2Prefix(Options& options, const OptionValue& value) {
+    options.convert.format_options.steam2_prefix = static_cast<int>(value.number);
+    return {};
+}
+
+std::string Timeout(Options& options, const OptionValue& value) {
+    options.timeout = std::chrono::seconds(value.number);
+    return {};
+}
+
+std::string SteamDir(Options& options, const OptionValue& value) {
+    if (!value.text || value.text->empty()) return "--steam-dir needs a folder";
+    options.steam_dir = *value.text;
+    return {};
+}
+
+std::string Jobs(Options& options, const OptionValue& value) {
+    options.jobs = value.number;
+    return {};
+}
+
+std::string Generate(Options& options, const OptionValue& value) {
+    if (!value.text) return "--generate needs a kind: " + NamesOf(kGenerateKinds);
+    for (const GenerateKindInfo& info : kGenerateKinds) {
+        if (info.name == *value.text) {
+            options.generate = info.kind;
+            return {};
+        }
+    }
+    std::string problem = "unknown kind '";
+    AppendTerminalSafe(problem, *value.text);
+    return problem + "'; expected " + NamesOf(kGenerateKinds);
+}
+
+}  // namespace option_actions
 
 ParsedOptions ParseOptions(std::span<const std::string_view> args,
                            const std::optional<std::string>& community_url) {
     ParsedOptions parsed;
     Options& options = parsed.options;
     parsed.usage_problem = Parse(args, options);
-    if (!parsed.usage_problem.empty() || options.help || options.version) return parsed;
+    if (!parsed.usage_problem.empty() || options.help || options.version || options.generate) {
+        return parsed;
+    }
     if (options.resolve && community_url) {
         const auto loopback = LoopbackOrigin(*community_url);
         if (!loopback) {
@@ -350,8 +384,8 @@ std::string FieldNameList() {
         names.append(info.name);
     }
     names.append(" (with --local also ");
-    for (const AccountFieldName& entry : kAccountFieldNames) {
-        names.append(entry.name).append(&entry == &kAccountFieldNames.back() ? ")" : ", ");
+    for (const AccountFieldInfo& entry : kAccountFields) {
+        names.append(entry.name).append(&entry == &kAccountFields.back() ? ")" : ", ");
     }
     return names;
 }
@@ -359,6 +393,15 @@ std::string FieldNameList() {
 std::string RangeText(const OptionRange& range) {
     return std::to_string(range.min) + (range.max == range.min + 1 ? " or " : " to ") +
            std::to_string(range.max);
+}
+
+std::string WithRange(std::string_view text, const OptionRange& range) {
+    std::string out(text);
+    constexpr std::string_view kRange = "{range}";
+    if (const std::size_t at = out.find(kRange); at != std::string::npos) {
+        out.replace(at, kRange.size(), RangeText(range));
+    }
+    return out;
 }
 
 std::string HelpText() {

@@ -43,6 +43,8 @@ constexpr Arrow kArrows[] = {
     {"community", "base"},
     {"guidsearch", "identity/identity.h"},
     {"guidsearch", "identity/md5_constants.h"},
+    {"guidsearch", "identity/sha256.h"},
+    {"guidsearch", "identity/sha256_constants.h"},
     {"convert", "identity/identity.h"},
     {"convert", "base/ascii.h"},
     {"convert", "base/decimal.h"},

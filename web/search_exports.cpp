@@ -131,3 +131,14 @@ VESSMARK_EXPORT(vs_rate) double vs_rate(std::uint32_t row) {
     return vessmark::guidsearch::ScanRate(*search.targets, search.scan, *search.filter,
                                           [] { return PageNow() / 1000; });
 }
+
+// The same for DayZ's ids (a search of both takes the time of each added): the search's
+// targets are replaced by the rate's DayZ id.
+VESSMARK_EXPORT(vs_dayz_rate) double vs_dayz_rate(std::uint32_t row) {
+    vs_targets(0);
+    vs_dayz_targets(1);
+    search.dayz.front() = vessmark::guidsearch::kDayzRateTarget;
+    vs_prepare(row);
+    return vessmark::guidsearch::DayzScanRate(*search.dayz_targets, search.dayz_scan,
+                                              [] { return PageNow() / 1000; });
+}

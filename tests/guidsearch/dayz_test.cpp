@@ -1,11 +1,12 @@
 // DayZ's ids in the search: SHA-256 in every lane width this CPU runs against digests
 // written out from Python's hashlib, the rounds run backwards against the rounds run
 // forwards, planted targets found across shares and last digits by every width and every
-// way of filtering, and GUIDs and DayZ ids answered in the order given.
+// way of filtering, GUIDs and DayZ ids answered in the order given, and one whole pass.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <string_view>
@@ -200,6 +201,36 @@ TEST(DayzSearch, GuidsAndDayzIdsAreAnsweredInTheOrderGiven) {
     const GuidSearchResult result = FindGuids(dayz, options);
     EXPECT_EQ(result.accounts, (std::vector<std::optional<AccountNumber>>{12, 5}));
     EXPECT_LT(result.accounts_done, 4000001u);
+}
+
+// The estimate's rate, from every width's DayZ scan: each row has one, and it runs.
+TEST(DayzSearch, EveryWidthHasARate) {
+    for (const GuidLanes lanes : SupportedGuidLanes()) {
+        const double rate = DayzSearchRatePerThread(lanes);
+        EXPECT_GT(rate, 1000.0) << GuidLanesName(lanes);
+        EXPECT_LT(rate, 1e12) << GuidLanesName(lanes);
+    }
+}
+
+// Every public individual account in one pass, GUIDs and DayZ ids together: random
+// accounts found, and an id no account has searched for to the last account.
+TEST(DayzSearch, WholePassFindsRandomAccountsBesideGuids) {
+    const unsigned seed = std::random_device{}();
+    std::printf("seed %u\n", seed);
+    std::mt19937 random(seed);
+    std::vector<AccountNumber> accounts;
+    for (int i = 0; i < 3; ++i) accounts.push_back(static_cast<AccountNumber>(random()));
+    const std::vector<AccountDigest> targets = {
+        DayzOf(accounts[0]), GuidDigestOf(SteamId64Of(accounts[1])),
+        Bytes(kDayzCases[kCases - 1].digest), DayzOf(accounts[2])};
+    const GuidSearchResult result = FindGuids(targets, {});
+    std::printf("lanes %s, %llu accounts searched\n",
+                std::string(GuidLanesName(result.lanes)).c_str(),
+                static_cast<unsigned long long>(result.accounts_done));
+    const std::vector<std::optional<AccountNumber>> expected = {accounts[0], accounts[1],
+                                                                std::nullopt, accounts[2]};
+    EXPECT_EQ(result.accounts, expected) << "seed " << seed;
+    EXPECT_EQ(result.accounts_done, std::uint64_t{1} << 32);
 }
 
 }  // namespace

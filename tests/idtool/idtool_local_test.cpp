@@ -172,6 +172,40 @@ TEST(Local, JsonLinesAndFields) {
     }
 }
 
+// --csv: the converter's columns of the id forms, then the account's, every cell through
+// the CSV guard, so that a name a spreadsheet would run as a formula stays text.
+TEST(Local, CsvRowsAreTheConvertersWithTheAccountsCells) {
+    LocalAccounts local;
+    local.accounts = {
+        {Row(0).account, "-2+3", "=HYPERLINK(\"http://x\")", true, 951782400},
+        {Row(1).account, "@sum", "+1\x1B, \"ok\"", false, std::nullopt},
+    };
+    // The converter's row for the same id, without its input and error cells, and with
+    // no form: an account Steam lists was not read from text.
+    const auto forms = [](std::string_view id64) {
+        MemoryIo memory;
+        memory.Run({"--csv", id64});
+        const std::string row = memory.out.substr(memory.out.find("\r\n") + 2);
+        std::string cells = row.substr(row.find(',') + 1, row.size() - row.find(',') - 4);
+        return cells.erase(cells.rfind(",id64") + 1);
+    };
+    std::string header;
+    for (const IdFieldInfo& info : kIdFields) header.append(info.name).push_back(',');
+    Captured result = RunLocal({"--csv", "--show-login"}, local);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, header + "persona,most_recent,last_login,login\r\n" + forms(Row(0).id64) +
+                              ",\"'=HYPERLINK(\"\"http://x\"\")\",true,2000-02-29T00:00:00Z,"
+                              "\"'-2+3\"\r\n" +
+                              forms(Row(1).id64) +
+                              ",\"'+1\uFFFD, \"\"ok\"\"\",false,,\"'@sum\"\r\n");
+    // Without --show-login no login column; with no account, the header alone.
+    result = RunLocal({"--csv"}, local);
+    EXPECT_EQ(result.out.substr(0, result.out.find('\r')),
+              header + "persona,most_recent,last_login");
+    result = RunLocal({"--csv"}, {});
+    EXPECT_EQ(result.out, header + "persona,most_recent,last_login\r\n");
+}
+
 TEST(Local, TheLastSecondOfYear9999) {
     LocalAccounts local;
     local.accounts = {{Row(0).account, "", "", false, 253402300799}};

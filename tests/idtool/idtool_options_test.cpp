@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "idtool/io.h"
+#include "idtool/generate.h"
 #include "memory_io.h"
 
 #include <filesystem>
@@ -36,7 +36,7 @@ std::string ReadFile(const fs::path& path) {
 std::vector<std::string_view> FieldNames() {
     std::vector<std::string_view> names;
     for (const IdFieldInfo& info : kIdFields) names.push_back(info.name);
-    for (const AccountFieldName& entry : kAccountFieldNames) names.push_back(entry.name);
+    for (const AccountFieldInfo& entry : kAccountFields) names.push_back(entry.name);
     return names;
 }
 
@@ -132,34 +132,29 @@ TEST(Options, EveryFieldIsInTheManPageAndTheReference) {
     }
     // --help writes the id fields from the table; --local's fields are in its own words.
     const std::string help = HelpText();
-    for (const AccountFieldName& entry : kAccountFieldNames) {
+    for (const AccountFieldInfo& entry : kAccountFields) {
         EXPECT_TRUE(HasWord(help, entry.name)) << entry.name << " is missing from --help";
     }
 }
 
-// The man page's OPTIONS and EXIT STATUS say what the tables say, in their order.
-TEST(Options, TheManPageDescribesEveryOptionAndExitStatus) {
-    std::vector<std::string> options;
-    for (const OptionInfo& option : kOptions) options.emplace_back(option.name);
-    EXPECT_EQ(TaggedNames(ManSection(ManPage(), "OPTIONS")), options);
-    // A number's range as the parser takes it, in the option's entry.
-    const std::string section = ManSection(ManPage(), "OPTIONS");
-    for (const OptionInfo& option : kOptions) {
-        if (option.range.max == 0) continue;
-        std::string tag = ".BI ";
-        for (const char c : option.name) tag.append(c == '-' ? "\\-" : std::string(1, c));
-        const std::size_t entry = section.find(tag);
-        ASSERT_NE(entry, std::string::npos) << option.name;
-        const std::string text = section.substr(entry, section.find(".TP", entry) - entry);
-        const std::string range = " " + RangeText(option.range);
-        const std::size_t at = text.find(range);
-        EXPECT_TRUE(at != std::string::npos && !IsWordChar(text[at + range.size()]))
-            << option.name << ": " << text;
-    }
+// The committed man page is what --generate man writes from the tables, so its OPTIONS,
+// FIELDS and EXIT STATUS cannot drift from what the parser does.
+TEST(Options, TheManPageIsWhatGenerateWrites) {
+    EXPECT_TRUE(ManPage() == GeneratedText(GenerateKind::Man))
+        << "packaging/vessmark-id.1 is not what vessmark-id --generate man writes: run\n"
+           "  build/linux/vessmark-id --generate man > packaging/vessmark-id.1\n"
+           "  python3 packaging/man_to_markdown.py";
     std::vector<std::string> statuses;
     for (const ExitStatusInfo& status : kExitStatuses)
         statuses.push_back(std::to_string(status.code));
     EXPECT_EQ(TaggedNames(ManSection(ManPage(), "EXIT STATUS")), statuses);
+}
+
+// Every option does something: a function, or the choice of its row's format.
+TEST(Options, EveryOptionActs) {
+    for (const OptionInfo& option : kOptions) {
+        EXPECT_TRUE(option.apply != nullptr || FormatOf(option).has_value()) << option.name;
+    }
 }
 
 TEST(Options, HelpEndsByNamingTheManPage) {
@@ -292,7 +287,18 @@ TEST(Options, RulesBetweenOptions) {
         {{"--csv", "--json"}, "--csv and --json cannot be combined"},
         {{"--json", "--csv"}, "--csv and --json cannot be combined"},
         {{"--csv", "--field", "guid"}, "--csv and --field cannot be combined"},
-        {{"--csv", "--local"}, "--csv and --local cannot be combined"},
+        {{"--json", "--field", "guid"}, "--json and --field cannot be combined"},
+        {{"--field", "guid", "--csv"}, "--csv and --field cannot be combined"},
+        {{"--csv", "--csv", "1"}, ""},
+        {{"--csv", "--local"}, ""},
+        {{"--local", "--show-login", "--field=login"}, ""},
+        {{"--generate"},
+         "--generate needs a kind: man, complete-bash, complete-zsh, "
+         "complete-fish or complete-powershell"},
+        {{"--generate", "roff"},
+         "unknown kind 'roff'; expected man, complete-bash, "
+         "complete-zsh, complete-fish or complete-powershell"},
+        {{"--generate=man", "--bogus"}, ""},
         {{"--timeout", "5", "1"}, "--timeout is for --resolve"},
         {{"--jobs", "2", "1"}, "--jobs is for --find-guids"},
         {{"--steam-dir", "x"}, "--steam-dir goes with --local"},

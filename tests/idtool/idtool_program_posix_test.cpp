@@ -25,7 +25,7 @@
 
 #include <optional>
 
-#include "idtool/io.h"
+#include "idtool/options.h"
 #include "program_expect.h"
 #include "run_program.h"
 

@@ -10,6 +10,8 @@
 
 #include "convert/read_id.h"
 #include "fixture.h"
+#include "idtool/cli.h"
+#include "idtool/commit.h"
 #include "idtool/version.h"
 #include "program_expect.h"
 #include "run_program.h"
@@ -310,7 +312,7 @@ TEST(Program, UsageErrorsExitWithTwo) {
         {{"--local", "--field", "group"},
          "--field group is not a form of the individual accounts --local lists"},
         {{"--local", "--field", "form"},
-         "--field form names the form a line was read as, and --local reads no lines"},
+         "--field form is not a form of the individual accounts --local lists"},
         {{"--local", "--resolve"}, "--local and --resolve cannot be combined"},
     };
     for (const UsageCase& c : cases) {
@@ -329,9 +331,15 @@ TEST(Program, HelpAndVersion) {
     EXPECT_NE(result.out.find("--field NAME"), std::string::npos);
     EXPECT_EQ(result.err, "");
 
+    // The version and the commit built from: this checkout's, or none outside git.
     result = RunIdToolProgram({"--version"});
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.out, "vessmark-id " + std::string(kIdToolVersion) + "\n");
+    EXPECT_EQ(result.out, VersionText(kBuildCommit, kBuildCommitDate));
+    EXPECT_EQ(
+        VersionText("0123456789ab", "2026-12-17"),
+        "vessmark-id " + std::string(kIdToolVersion) + " (commit 0123456789ab, 2026-12-17)\n");
+    EXPECT_EQ(VersionText("", ""), "vessmark-id " + std::string(kIdToolVersion) +
+                                       " (built outside git: no commit recorded)\n");
 
     // After "--" every word is an id, even one that looks like an option.
     result = RunIdToolProgram({"--field", "account", "--", "--help"});

@@ -12,10 +12,16 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "ui_driver.h"
+#include "idtool/cli.h"
+#include "idtool/commit.h"
+#include "idtool/generate.h"
 #include "idtool/version.h"
 #include "run_program.h"
 
@@ -134,7 +140,7 @@ class PlantedDlls {
 TEST(Unpacked, HoldsTheProgramsTheReadmeAndTheLicence) {
     EXPECT_EQ(FilesInFolder(L"*"),
               (std::vector<std::wstring>{L"LICENSE", L"README.txt", L"Vessmark.exe",
-                                         L"vessmark-id.exe"}));
+                                         L"vessmark-id.exe", L"vessmark-id.ps1"}));
 }
 
 TEST(Unpacked, TheWindowShowsTheSignedInAccount) {
@@ -164,8 +170,15 @@ TEST(Unpacked, TheConverterConverts) {
     const auto active = RunProgram(program, {"--active", "--field", "id64"});
     EXPECT_EQ(active.exit_code, 0) << active.err;
     EXPECT_EQ(active.out, std::string(kId64) + "\n");
-    EXPECT_EQ(RunProgram(program, {"--version"}).out,
-              "vessmark-id " + std::string(kIdToolVersion) + "\n");
+    EXPECT_EQ(RunProgram(program, {"--version"}).out, VersionText(kBuildCommit, kBuildCommitDate));
+    // PowerShell's completion, as the program writes it.
+    const auto completion = RunProgram(program, {"--generate", "complete-powershell"});
+    EXPECT_EQ(completion.exit_code, 0);
+    std::ifstream file(std::filesystem::path(InFolder(L"vessmark-id.ps1")), std::ios::binary);
+    const std::string ps1{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(ps1, GeneratedText(GenerateKind::PowerShell));
+    EXPECT_NE(ps1.find("Register-ArgumentCompleter -Native -CommandName 'vessmark-id'"),
+              std::string::npos);
 }
 
 TEST(PlantedBeside, TheWindowLoadsNoneThroughStartRefreshCopyAndTheLinkClick) {

@@ -661,7 +661,7 @@ describe(`vessmark-id.html in ${browserName}`, () => {
     // every other option needs the network or Steam's files, and is named. An
     // option new to the man page fails here until it is put in one list or the other.
     const done = ['--json', '--csv', '--field', '--steam2-prefix', '--help', '--version',
-                  '--find-guids', '--jobs'];
+                  '--find-guids', '--jobs', '--generate'];
     const note = await textOf(page, '#offline-note');
     const named = [...note.matchAll(/--[a-z0-9-]+/g)].map((match) => match[0]);
     assert.deepEqual(named.sort(), options.filter((option) => !done.includes(option)).sort());
