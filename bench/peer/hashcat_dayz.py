@@ -48,10 +48,10 @@ def ours(tool):
     return {f["name"]: f for f in map(json.loads, out.splitlines())}, cpu
 
 
-def hashcat_cpu():
-    """hashcat's ids a processor second over MASK."""
+def hashcat_cpu(mask=MASK):
+    """hashcat's ids a processor second over mask."""
     command = ["hashcat", "-a", "3", "-m", "1400", "-O", "-w", "4", "--potfile-disable",
-               "--quiet", NO_ID, MASK]
+               "--quiet", NO_ID, mask]
     _, cpu = cpu_of(lambda: subprocess.run(command, capture_output=True))
     return MASK_IDS / cpu
 
@@ -75,7 +75,8 @@ def main():
     args = parser.parse_args()
     peer = shutil.which("hashcat") is not None
     if peer:
-        hashcat()  # warm-up: its kernels compiled and cached
+        hashcat()  # warm-up: its kernels compiled and cached, the benchmark's
+        hashcat_cpu("76561197960265?d?d?d")  # and the mask attack's
     best, best_hashcat = None, 0.0
     best_cpu, best_hashcat_cpu = 0.0, 0.0
     for _ in range(args.rounds):

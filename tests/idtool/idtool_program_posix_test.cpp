@@ -272,6 +272,13 @@ struct Child {
         if (address_space) {
             const rlimit limit{*address_space, *address_space};
             if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+            // AddressSanitizer gives every new thread a signal stack of its own, outside
+            // the program's reach: under the limit its failure ends the process with the
+            // sanitizer's message before the program could see pthread_create fail. Without
+            // it, what runs out is the thread's own stack, which the program answers.
+            std::string asan = "use_sigaltstack=0";
+            if (const char* given = getenv("ASAN_OPTIONS")) asan = std::string(given) + ":" + asan;
+            setenv("ASAN_OPTIONS", asan.c_str(), 1);
         }
         if (interrupt_ignored) signal(SIGINT, SIG_IGN);  // kept across exec
         execv(argv[0], argv.data());
