@@ -20,12 +20,15 @@
 namespace vessmark {
 
 // What joins "'<guid>'" to the reason when the search ran: the GUID's account is known
-// to be no account, or no account has it.
+// to be no account, or no account has it. A DayZ id's reasons say so.
 inline constexpr std::string_view kGuidNotFound = " was not found";
 inline constexpr std::string_view kNoAccountHasIt = "no public Steam account has this GUID";
+inline constexpr std::string_view kNoAccountHasDayzId = "no public Steam account has this DayZ id";
 inline constexpr std::string_view kGuidOfNoAccount = " names no account";
 inline constexpr std::string_view kGuidOfAccountZero =
     "it is the GUID of account number 0, which Steam never gives an account";
+inline constexpr std::string_view kDayzIdOfAccountZero =
+    "it is the DayZ id of account number 0, which Steam never gives an account";
 
 // A profile name looked up: its SteamID64, or why not (a whole sentence).
 struct ProfileAnswer {
@@ -37,9 +40,10 @@ struct BatchHooks {
     // Looks a profile name up; without it a /id/ address is rejected
     // (kProfileNameNeedsResolve).
     std::function<ProfileAnswer(std::string_view name)> resolve_profile = {};
-    // The message's reason for a GUID while GUIDs are not searched, when it says more than
-    // the output's kGuidNeedsSearch (how long a search would take here).
-    std::function<std::string_view()> guid_message_reason = {};
+    // The message's reason for a GUID (form Guid) or a DayZ id (Dayz) while they are not
+    // searched, when it says more than the output's kGuidNeedsSearch or kDayzNeedsSearch
+    // (how long a search would take here).
+    std::function<std::string_view(ReadForm form)> guid_message_reason = {};
     // Sees each line's result after its output is appended: line numbers from 1, 0 for an
     // id given on its own.
     std::function<void(std::uint64_t line_number, const LineResult& line)> on_line = {};
@@ -53,6 +57,9 @@ struct BatchHooks {
     // Without it each GUID is computed and written as its line is converted.
     std::function<void(std::span<const std::uint64_t> ids, std::span<GuidBytes> digests)>
         guid_digests = {};
+    // The same for DayZ ids (SHA-256 of each id's decimal text).
+    std::function<void(std::span<const std::uint64_t> ids, std::span<DayzBytes> digests)>
+        dayz_digests = {};
 };
 
 // How many GUIDs guid_digests is handed at once, at most.
@@ -83,15 +90,18 @@ class BatchConverter {
     // A line already known to be a GUID's (LineConverter::GuidOfText), answered from the
     // next of the GUID answers without reading it again.
     void GuidLine(std::string_view text, const GuidBytes& guid, bool argument);
+    // The same for a DayZ id's line (LineConverter::DayzOfText), from the DayZ answers.
+    void DayzLine(std::string_view text, const DayzBytes& dayz, bool argument);
 
-    // The search ran: the GUID lines to come are answered in order from accounts
-    // (nothing where no account has the GUID), and a text that looks meant as a GUID says
-    // what one looks like. Kept by reference until the batch ends.
-    void AnswerGuids(std::span<const std::optional<AccountNumber>> accounts);
+    // The search ran: the GUID and DayZ lines to come are answered in order from their
+    // accounts (nothing where no account has the digest), and a text that looks meant as
+    // either says what one looks like. Kept by reference until the batch ends.
+    void AnswerGuids(std::span<const std::optional<AccountNumber>> guid_accounts,
+                     std::span<const std::optional<AccountNumber>> dayz_accounts = {});
 
     // Its GUIDs all written: what is taken from here is whole.
     ConvertedText& result() {
-        if (later_guids_.count != 0) WriteLaterGuids();
+        WriteLaterGuids();
         return result_;
     }
     // Whether any line was rejected.
@@ -100,8 +110,9 @@ class BatchConverter {
   private:
     void Finish(const LineResult& line, std::uint64_t line_number);
     LineResult Resolve(const LineResult& line);
-    LineResult AnswerGuid(std::string_view text);
-    // The waiting GUIDs' digests, from guid_digests, over their placeholders.
+    LineResult AnswerDigest(std::string_view text, ReadForm form);
+    void DigestLine(LineResult line, bool argument);
+    // The waiting GUIDs' and DayZ ids' digests, from the hooks, over their placeholders.
     void WriteLaterGuids();
 
     LineConverter line_;
@@ -109,9 +120,12 @@ class BatchConverter {
     ConvertedText result_;
     bool answering_guids_ = false;
     std::span<const std::optional<AccountNumber>> guid_answers_;
+    std::span<const std::optional<AccountNumber>> dayz_answers_;
     std::size_t next_guid_ = 0;
+    std::size_t next_dayz_ = 0;
     LaterGuids later_guids_;
     GuidBytes later_digests_[kGuidGroup];
+    DayzBytes later_dayz_[kGuidGroup];
 };
 
 // The bytes of a batch (a file, standard input) fed in pieces of any size, cut into lines,
@@ -151,14 +165,15 @@ ConvertedText ConvertText(std::string_view bytes, const ConvertOptions& options)
 
 // The GUID search's batch: every line is kept until the search is done, since a GUID's
 // answer is known only at the end of the pass and the output keeps the input's order.
-// The GUIDs among the lines are searched for at once, by whatever search the front end
-// hands in (threads, workers or a stand-in), then every line is converted in order.
+// The GUIDs and DayZ ids among the lines are searched for at once, in one pass, by
+// whatever search the front end hands in (threads, workers or a stand-in), then every
+// line is converted in order.
 class GuidBatch {
   public:
-    // The accounts of the GUIDs, in their order (nothing where no account has one), or
-    // nothing when the search was stopped before its end.
+    // The accounts of the GUIDs, then of the DayZ ids, in their order (nothing where no
+    // account has one), or nothing when the search was stopped before its end.
     using Search = std::function<std::optional<std::vector<std::optional<AccountNumber>>>(
-        std::span<const GuidBytes> guids)>;
+        std::span<const GuidBytes> guids, std::span<const DayzBytes> dayz_ids)>;
 
     GuidBatch();
     GuidBatch(const GuidBatch&) = delete;
@@ -168,31 +183,36 @@ class GuidBatch {
     void Feed(std::string_view bytes) { lines_.Feed(bytes); }
     void Finish() { lines_.Finish(); }
 
-    // The GUIDs found among the lines so far, in input order.
+    // The GUIDs and the DayZ ids found among the lines so far, each in input order.
     std::span<const GuidBytes> guids() const { return guids_; }
+    std::span<const DayzBytes> dayz_ids() const { return dayz_ids_; }
     std::size_t size() const { return kept_.size(); }
 
-    // Searches for every GUID at once (search is not called when there is none), then
-    // converts every kept line in input order. False, with nothing converted, when the
-    // search was stopped.
+    // Searches for every GUID and DayZ id at once (search is not called when there is
+    // none), then converts every kept line in input order. False, with nothing converted,
+    // when the search was stopped.
     bool Run(BatchConverter& converter, const Search& search) const;
-    // Converts every kept line in input order, the GUIDs answered from accounts.
+    // Converts every kept line in input order, the GUIDs and DayZ ids answered from
+    // accounts.
     void Convert(BatchConverter& converter,
-                 std::span<const std::optional<AccountNumber>> accounts) const;
+                 std::span<const std::optional<AccountNumber>> guid_accounts,
+                 std::span<const std::optional<AccountNumber>> dayz_accounts = {}) const;
 
   private:
+    enum class Digest : std::uint8_t { None, Guid, Dayz };
     struct Kept {
         std::size_t offset;
         std::size_t size;
         bool overlong;
         bool argument;
-        bool guid;
+        Digest digest;
     };
     void Keep(std::string_view line, bool overlong, bool argument);
 
     std::string text_;
     std::vector<Kept> kept_;
     std::vector<GuidBytes> guids_;
+    std::vector<DayzBytes> dayz_ids_;
     InputLines lines_;
 };
 

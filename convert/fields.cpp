@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "identity/dayz_id.h"
+
 namespace vessmark {
 
 namespace {
@@ -67,13 +69,16 @@ std::optional<IdField> IdFieldByName(std::string_view name) {
 
 namespace {
 
-enum class Lack { None, Kind, Universe, Instance };
+enum class Lack { None, Kind, Universe, Instance, Text };
 
-Lack LackOf(IdField field, const SteamIdParts& id) {
+Lack LackOf(IdField field, const IdToWrite& written) {
+    const SteamIdParts& id = written.id;
     const FieldKinds kinds = InfoOf(field).kinds;
     switch (kinds) {
         case FieldKinds::Every:
             return Lack::None;
+        case FieldKinds::Read:
+            return written.form ? Lack::None : Lack::Text;
         case FieldKinds::Clan:
             return id.type == AccountType::Clan ? Lack::None : Lack::Kind;
         case FieldKinds::Individual:
@@ -95,16 +100,20 @@ constexpr std::array<std::string_view, kWebInstance + 1> kIndividualInstanceName
 
 }  // namespace
 
-bool HasField(IdField field, const SteamIdParts& id) {
+bool HasField(IdField field, const IdToWrite& id) {
     return LackOf(field, id) == Lack::None;
 }
 
-bool AppendMissingFieldReason(std::string& out, IdField field, const SteamIdParts& id) {
-    switch (LackOf(field, id)) {
+bool AppendMissingFieldReason(std::string& out, IdField field, const IdToWrite& written) {
+    const SteamIdParts& id = written.id;
+    switch (LackOf(field, written)) {
         case Lack::None:
             return false;
         case Lack::Kind:
             out.append(NameOf(id.type).subject);
+            break;
+        case Lack::Text:
+            out.append("an id not read from text");
             break;
         case Lack::Universe:
             out.append("an individual id outside the public universe");
@@ -117,8 +126,9 @@ bool AppendMissingFieldReason(std::string& out, IdField field, const SteamIdPart
     return true;
 }
 
-void AppendField(std::string& out, IdField field, const SteamIdParts& id,
+void AppendField(std::string& out, IdField field, const IdToWrite& written,
                  const FormatOptions& options, LaterGuids* later_guids) {
+    const SteamIdParts& id = written.id;
     const auto id64 = static_cast<SteamId64>(id.Id64());
     switch (field) {
         case IdField::Account:
@@ -126,10 +136,9 @@ void AppendField(std::string& out, IdField field, const SteamIdParts& id,
         case IdField::Id64:
             return AppendInt64Text(out, id64);
         case IdField::Guid:
-            if (later_guids != nullptr && later_guids->count < LaterGuids::kCapacity) {
-                later_guids->offset[later_guids->count] = out.size();
-                later_guids->id64[later_guids->count++] = static_cast<std::uint64_t>(id64);
-                return static_cast<void>(out.append(kGuidDigits, '?'));
+            if (later_guids != nullptr && later_guids->guids_later &&
+                later_guids->guids.Note(out, static_cast<std::uint64_t>(id64), kGuidDigits)) {
+                return;
             }
             return AppendGuid(out, id64);
         case IdField::SteamId:
@@ -146,6 +155,21 @@ void AppendField(std::string& out, IdField field, const SteamIdParts& id,
             const FriendCodeText code = FriendCodeOf(id.account);
             return static_cast<void>(out.append(code.data(), code.size()));
         }
+        case IdField::FiveM: {
+            // Without leading zeros: 15 digits for the SteamID64 of every universe.
+            out.append(kFiveMPrefix);
+            const auto value = static_cast<std::uint64_t>(id64);
+            int shift = 60;
+            while (shift > 0 && (value >> shift) == 0) shift -= 4;
+            for (; shift >= 0; shift -= 4) out.push_back("0123456789abcdef"[value >> shift & 0xF]);
+            return;
+        }
+        case IdField::Dayz:
+            if (later_guids != nullptr && later_guids->dayz_later &&
+                later_guids->dayz.Note(out, static_cast<std::uint64_t>(id64), kDayzIdLength)) {
+                return;
+            }
+            return AppendDayzId(out, static_cast<std::uint64_t>(id64));
         case IdField::Group:
             return AppendGroupAddress(out, id64);
         case IdField::Type:
@@ -154,10 +178,13 @@ void AppendField(std::string& out, IdField field, const SteamIdParts& id,
             return static_cast<void>(out.append(kUniverseNames[id.universe]));
         case IdField::Instance:
             return AppendAccountNumberText(out, id.instance);
+        case IdField::Form:
+            if (written.form) out.append(NameOf(*written.form));
+            return;
     }
 }
 
-void AppendTable(std::string& out, const SteamIdParts& id, const FormatOptions& options,
+void AppendTable(std::string& out, const IdToWrite& id, const FormatOptions& options,
                  LaterGuids* later_guids) {
     const auto row = [&](std::string_view caption) -> std::string& {
         return out.append(caption).append(kCaptionWidth - caption.size(), ' ');
@@ -173,7 +200,7 @@ void AppendTable(std::string& out, const SteamIdParts& id, const FormatOptions& 
     }
 }
 
-void AppendJsonIdFields(std::string& out, const SteamIdParts& id, const FormatOptions& options,
+void AppendJsonIdFields(std::string& out, const IdToWrite& id, const FormatOptions& options,
                         LaterGuids* later_guids) {
     // The SteamID64 stays a string: it is past the integers JSON readers keep exact.
     for (const IdFieldInfo& info : kIdFields) {

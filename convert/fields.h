@@ -27,10 +27,13 @@ enum class IdField {
     Steam3,
     Invite,
     FriendCode,
+    FiveM,
+    Dayz,
     Group,
     Type,
     Universe,
     Instance,
+    Form,
 };
 
 // Which ids have a form. A form that cannot carry an individual's universe or instance
@@ -42,6 +45,7 @@ enum class FieldKinds {
     DesktopIndividual,        // any universe, the desktop instance
     PublicDesktopIndividual,  // the public universe, the desktop instance
     Clan,
+    Read,  // every id read from text: the form it was read as
 };
 
 struct IdFieldInfo {
@@ -59,10 +63,11 @@ struct IdFieldInfo {
 };
 
 // The window's four fields first, under its captions, then the other forms of an
-// individual, the clan's address and the id's parts. Steam2, X:Y, the GUID, the invite
-// and friend codes and the /profiles/ address exist for individuals only; of those, X:Y
-// and the codes for a public desktop one only, Steam2 for a desktop one.
-inline constexpr std::array<IdFieldInfo, 13> kIdFields{{
+// individual, the clan's address, the id's parts and the form its text was read as.
+// Steam2, X:Y, the GUID and DayZ id, FiveM's form, the invite and friend codes and the
+// /profiles/ address exist for individuals only; of those, X:Y and the codes for a
+// public desktop one only, Steam2 for a desktop one.
+inline constexpr std::array<IdFieldInfo, 16> kIdFields{{
     {.field = IdField::Account,
      .name = "account",
      .caption = "UIDx32",
@@ -121,6 +126,19 @@ inline constexpr std::array<IdFieldInfo, 13> kIdFields{{
      .title = "friend code",
      .kinds = FieldKinds::PublicDesktopIndividual,
      .about = "the friend code"},
+    {.field = IdField::FiveM,
+     .name = "fivem",
+     .caption = "FiveM:",
+     .title = "steam: form",
+     .kinds = FieldKinds::Individual,
+     .about = "steam: and the SteamID64 in lower-case hex, as FiveM and RedM write it"},
+    {.field = IdField::Dayz,
+     .name = "dayz",
+     .caption = "DayZ:",
+     .title = "DayZ id",
+     .kinds = FieldKinds::Individual,
+     .about = "DayZ's id: the URL-safe Base64, with its =, of the SHA-256 of the SteamID64's "
+              "decimal text"},
     {.field = IdField::Group,
      .name = "group",
      .caption = "Group:",
@@ -147,6 +165,13 @@ inline constexpr std::array<IdFieldInfo, 13> kIdFields{{
      .kinds = FieldKinds::Every,
      .json_number = true,
      .about = "the instance, a number"},
+    {.field = IdField::Form,
+     .name = "form",
+     .caption = "Read as:",
+     .title = "form it was read as",
+     .kinds = FieldKinds::Read,
+     .about = "the form the line was read as: the name of that form's field (a GUID found is "
+              "guid, a DayZ id dayz), or name for a profile's chosen name"},
 }};
 
 static_assert([] {
@@ -159,6 +184,52 @@ static_assert([] {
 constexpr const IdFieldInfo& InfoOf(IdField field) {
     return kIdFields[static_cast<std::size_t>(field)];
 }
+
+// The names of the forms a text is read as (the form field's values): a form's field
+// name where it is one, so that one vocabulary names a form written and read.
+struct ReadFormInfo {
+    ReadForm form;
+    std::string_view name;
+};
+
+inline constexpr std::array<ReadFormInfo, 13> kReadForms{{
+    {ReadForm::Account, InfoOf(IdField::Account).name},
+    {ReadForm::Id64, InfoOf(IdField::Id64).name},
+    {ReadForm::Steam2, InfoOf(IdField::Steam2).name},
+    {ReadForm::SteamId, InfoOf(IdField::SteamId).name},
+    {ReadForm::Steam3, InfoOf(IdField::Steam3).name},
+    {ReadForm::Profile, InfoOf(IdField::Profile).name},
+    {ReadForm::Group, InfoOf(IdField::Group).name},
+    {ReadForm::Invite, InfoOf(IdField::Invite).name},
+    {ReadForm::FriendCode, InfoOf(IdField::FriendCode).name},
+    {ReadForm::FiveM, InfoOf(IdField::FiveM).name},
+    {ReadForm::Guid, InfoOf(IdField::Guid).name},
+    {ReadForm::Dayz, InfoOf(IdField::Dayz).name},
+    {ReadForm::ProfileName, "name"},  // a /id/ address, looked up
+}};
+
+static_assert([] {
+    for (std::size_t i = 0; i < kReadForms.size(); ++i) {
+        if (static_cast<std::size_t>(kReadForms[i].form) != i) return false;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (kReadForms[j].name == kReadForms[i].name) return false;
+        }
+    }
+    return true;
+}());
+
+constexpr std::string_view NameOf(ReadForm form) {
+    return kReadForms[static_cast<std::size_t>(form)].name;
+}
+
+// An id to write, and the form its text was read as: none for an id that was never text
+// (--local's accounts), which has no form field.
+struct IdToWrite {
+    IdToWrite(const SteamIdParts& parts, std::optional<ReadForm> read_as = std::nullopt)
+        : id(parts), form(read_as) {}
+    SteamIdParts id;
+    std::optional<ReadForm> form;
+};
 
 // The width of the table's caption column: the longest caption and a space.
 inline constexpr std::size_t kCaptionWidth = [] {
@@ -173,10 +244,10 @@ std::optional<IdField> IdFieldByName(std::string_view name);
 
 // Why the id has no such form ("a clan id has no Steam2 form", "an individual id of the
 // web instance has no invite code"), appended to out; false when it has the form.
-bool AppendMissingFieldReason(std::string& out, IdField field, const SteamIdParts& id);
+bool AppendMissingFieldReason(std::string& out, IdField field, const IdToWrite& id);
 
 // Whether the id has the form: one of its kind, that reads back as the same id.
-bool HasField(IdField field, const SteamIdParts& id);
+bool HasField(IdField field, const IdToWrite& id);
 
 // What the form is called, for "a clan id has no Steam2 form".
 constexpr std::string_view FieldTitle(IdField field) {
@@ -192,26 +263,41 @@ struct FormatOptions {
 // GUIDs whose digits are written later, together, when their digests are computed many
 // at once (BatchHooks::guid_digests): where each one's kGuidDigits placeholder stands in
 // the output, and whose digest goes there. A GUID that finds it full is written at once.
+// DayZ ids likewise, in a group of their own, when dayz is set (BatchHooks::dayz_digests).
 struct LaterGuids {
     static constexpr std::size_t kCapacity = 16;  // one register of the widest lanes
-    std::size_t count = 0;
-    std::size_t offset[kCapacity];
-    std::uint64_t id64[kCapacity];
+    struct Group {
+        std::size_t count = 0;
+        std::size_t offset[kCapacity];
+        std::uint64_t id64[kCapacity];
+        // A placeholder of size characters for id64 at the end of out, when there is room.
+        bool Note(std::string& out, std::uint64_t id, std::size_t size) {
+            if (count == kCapacity) return false;
+            offset[count] = out.size();
+            id64[count++] = id;
+            out.append(size, '?');
+            return true;
+        }
+    };
+    Group guids;
+    Group dayz;
+    bool guids_later = false;
+    bool dayz_later = false;
 };
 inline constexpr std::size_t kGuidDigits = 32;
 
 // Appends a form the id has (HasField). The forms the window shows are written by the
 // identity core's writers, so both programs write them the same way. With later_guids, a
 // GUID is a placeholder noted there, for the caller to fill in.
-void AppendField(std::string& out, IdField field, const SteamIdParts& id,
-                 const FormatOptions& options, LaterGuids* later_guids = nullptr);
+void AppendField(std::string& out, IdField field, const IdToWrite& id, const FormatOptions& options,
+                 LaterGuids* later_guids = nullptr);
 
 // Every form the id's kind has, one "Caption  value" row each.
-void AppendTable(std::string& out, const SteamIdParts& id, const FormatOptions& options,
+void AppendTable(std::string& out, const IdToWrite& id, const FormatOptions& options,
                  LaterGuids* later_guids = nullptr);
 
 // ,"account":...,"id64":"...",... for every form the id's kind has.
-void AppendJsonIdFields(std::string& out, const SteamIdParts& id, const FormatOptions& options,
+void AppendJsonIdFields(std::string& out, const IdToWrite& id, const FormatOptions& options,
                         LaterGuids* later_guids = nullptr);
 
 }  // namespace vessmark

@@ -36,14 +36,14 @@ void CsvBlank(std::string& out, std::string_view text) {
     out.append(kCsvLineEnd);
 }
 
-bool TableId(std::string& out, std::string_view, const SteamIdParts& id,
-             const WriteContext& context, std::string&) {
+bool TableId(std::string& out, std::string_view, const IdToWrite& id, const WriteContext& context,
+             std::string&) {
     if (context.ids_written != 0) out.push_back('\n');
     AppendTable(out, id, context.options.format_options, context.later_guids);
     return true;
 }
 
-bool JsonId(std::string& out, std::string_view text, const SteamIdParts& id,
+bool JsonId(std::string& out, std::string_view text, const IdToWrite& id,
             const WriteContext& context, std::string&) {
     out.append("{\"input\":");
     AppendJsonString(out, text);
@@ -52,8 +52,8 @@ bool JsonId(std::string& out, std::string_view text, const SteamIdParts& id,
     return true;
 }
 
-bool FieldId(std::string& out, std::string_view, const SteamIdParts& id,
-             const WriteContext& context, std::string& reason) {
+bool FieldId(std::string& out, std::string_view, const IdToWrite& id, const WriteContext& context,
+             std::string& reason) {
     if (AppendMissingFieldReason(reason, context.options.field, id)) return false;
     AppendField(out, context.options.field, id, context.options.format_options,
                 context.later_guids);
@@ -61,7 +61,7 @@ bool FieldId(std::string& out, std::string_view, const SteamIdParts& id,
     return true;
 }
 
-bool CsvId(std::string& out, std::string_view text, const SteamIdParts& id,
+bool CsvId(std::string& out, std::string_view text, const IdToWrite& id,
            const WriteContext& context, std::string&) {
     AppendCsvField(out, text);
     for (const IdFieldInfo& info : kIdFields) {

@@ -41,9 +41,9 @@ struct FormatWriter {
     void (*header)(std::string& out);
     // An empty or comment line (text: the line without its white space).
     void (*blank)(std::string& out, std::string_view text);
-    // An id. Returns false, with why appended to reason and nothing to out, when the id
-    // lacks what the format writes (--field's form).
-    bool (*id)(std::string& out, std::string_view text, const SteamIdParts& id,
+    // An id, and the form its text was read as. Returns false, with why appended to
+    // reason and nothing to out, when the id lacks what the format writes (--field's form).
+    bool (*id)(std::string& out, std::string_view text, const IdToWrite& id,
                const WriteContext& context, std::string& reason);
     // A rejected line: the input as quoted (cut already), and why.
     void (*rejected)(std::string& out, std::string_view input, std::string_view reason);
@@ -64,13 +64,13 @@ void CsvHeader(std::string& out);
 void TableBlank(std::string& out, std::string_view text);
 void JsonBlank(std::string& out, std::string_view text);
 void CsvBlank(std::string& out, std::string_view text);
-bool TableId(std::string& out, std::string_view text, const SteamIdParts& id,
+bool TableId(std::string& out, std::string_view text, const IdToWrite& id,
              const WriteContext& context, std::string& reason);
-bool JsonId(std::string& out, std::string_view text, const SteamIdParts& id,
+bool JsonId(std::string& out, std::string_view text, const IdToWrite& id,
             const WriteContext& context, std::string& reason);
-bool FieldId(std::string& out, std::string_view text, const SteamIdParts& id,
+bool FieldId(std::string& out, std::string_view text, const IdToWrite& id,
              const WriteContext& context, std::string& reason);
-bool CsvId(std::string& out, std::string_view text, const SteamIdParts& id,
+bool CsvId(std::string& out, std::string_view text, const IdToWrite& id,
            const WriteContext& context, std::string& reason);
 void TableRejected(std::string& out, std::string_view input, std::string_view reason);
 void JsonRejected(std::string& out, std::string_view input, std::string_view reason);

@@ -56,11 +56,24 @@ std::optional<GuidBytes> LineConverter::GuidOfText(std::string_view text) {
     return ParseGuidHex(text);
 }
 
+std::optional<DayzBytes> LineConverter::DayzOfText(std::string_view text) {
+    // Its length first: a batch's ids are read once, not twice.
+    const std::optional<DayzBytes> dayz = vessmark::DayzOfText(text);
+    if (!dayz || ParseSteamId(text).ok()) return std::nullopt;
+    return dayz;
+}
+
 LineResult LineConverter::Convert(std::string_view text, std::string& out) {
     const ParsedId parsed = ParseSteamId(text);
-    if (parsed.ok()) return Found(text, parsed.id, out);
-    // Profile names and GUIDs are looked at only when nothing else took the text, so the
-    // batch's ids cost nothing more.
+    if (parsed.ok()) return Found(text, parsed.id, parsed.form, out);
+    // Profile names and digests are looked at only when nothing else took the text, so
+    // the batch's ids cost nothing more. A DayZ id first: "id/" and 40 characters is one
+    // in the standard alphabet, and too long for a profile name.
+    if (const std::optional<DayzBytes> dayz = vessmark::DayzOfText(text)) {
+        LineResult result = Result(LineKind::Dayz, text, kNotAnId, kDayzNeedsSearch);
+        result.dayz = *dayz;
+        return result;
+    }
     const ProfileNameMatch name = MatchProfileName(text);
     if (name.matched) {
         if (!name.reason.empty()) {
@@ -78,17 +91,23 @@ LineResult LineConverter::Convert(std::string_view text, std::string& out) {
     }
     std::string_view reason = parsed.reason;
     if (explain_near_guids_) {
-        if (const std::string_view near = NearGuidProblem(text); !near.empty()) reason = near;
+        if (const std::string_view near = NearGuidProblem(text); !near.empty()) {
+            reason = near;
+        } else if (const std::string_view near_dayz = NearDayzProblem(text); !near_dayz.empty()) {
+            reason = near_dayz;
+        }
     }
     return Rejected(Result(LineKind::Rejected, text, kNotAnId, reason), out);
 }
 
-LineResult LineConverter::Found(std::string_view text, const SteamIdParts& id, std::string& out) {
+LineResult LineConverter::Found(std::string_view text, const SteamIdParts& id, ReadForm form,
+                                std::string& out) {
     reason_.clear();
     LineResult result = Result(LineKind::Converted, text);
     result.id = id;
+    result.form = form;
     result.has_id = true;
-    if (!writer_.id(out, text, id, {options_, tables_, later_guids_}, reason_)) {
+    if (!writer_.id(out, text, {id, form}, {options_, tables_, later_guids_}, reason_)) {
         result.reason = reason_;
         return Rejected(result, out);
     }

@@ -4,10 +4,10 @@
 // an exception: a rejected line says why, and keeps its line of output where the format
 // has one per input line. Nothing is allocated for a line that converts.
 //
-// Texts that name an account without holding its id, a profile's chosen name and a GUID,
-// are handed back to the caller, which looks them up (Found) or rejects them (Reject).
-// Every line is read once: its result carries the id (or the GUID's digest) it was read
-// as, for the caller to use without reading the text again.
+// Texts that name an account without holding its id, a profile's chosen name, a GUID and
+// a DayZ id, are handed back to the caller, which looks them up (Found) or rejects them
+// (Reject). Every line is read once: its result carries the id (or the digest) it was
+// read as, and the form, for the caller to use without reading the text again.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +31,7 @@ enum class LineKind {
     Rejected,     // its output, if the format has one per line, is appended
     ProfileName,  // a /id/ address: nothing is appended until Found or Reject
     Guid,         // 32 hex digits: nothing is appended until Found or Reject
+    Dayz,         // a DayZ id: nothing is appended until Found or Reject
 };
 
 struct LineResult {
@@ -38,18 +39,21 @@ struct LineResult {
     // The line without the white space around it: the input quoted in the output and in
     // messages.
     std::string_view text;
-    // Rejected: verdict and reason, for "'<text>'<verdict>: <reason>". Guid: what a
-    // front end that does not search says of it (it is no id's form).
+    // Rejected: verdict and reason, for "'<text>'<verdict>: <reason>". Guid and Dayz:
+    // what a front end that does not search says of it (it is no id's form).
     std::string_view verdict;
     std::string_view reason;
     std::string_view profile_name;  // ProfileName: the name to look up
     // The id the line was read as (or looked up as): Converted, and Rejected only for
     // lacking the form written (--field steam2 of a clan id).
     SteamIdParts id;
-    GuidBytes guid{};     // Guid, and guid_line: the digest its digits write
+    ReadForm form = ReadForm::Account;  // with has_id: what the text was read as
+    GuidBytes guid{};     // Guid, and guid_line of a GUID: the digest its digits write
+    DayzBytes dayz{};     // Dayz, and guid_line of a DayZ id: its digest
     bool has_id = false;  // id holds the line's id
-    // A GUID's line as a front end sees it once answered (found, rejected, or not
-    // searched): the page marks such lines and counts them for its search.
+    // A GUID's or DayZ id's line as a front end sees it once answered (found, rejected,
+    // or not searched; form tells which): the page marks such lines and counts them for
+    // its search.
     bool guid_line = false;
     bool cut = false;  // the text is the head of an overlong line
     bool rejected() const { return kind == LineKind::Rejected; }
@@ -68,13 +72,16 @@ class LineConverter {
     // An id given on its own (a command-line argument): never blank.
     LineResult Argument(std::string_view text, std::string& out);
 
-    // A ProfileName or Guid line the caller has looked up: text is LineResult::text.
-    LineResult Found(std::string_view text, const SteamIdParts& id, std::string& out);
-    // A ProfileName or Guid line the caller could not, or would not, look up.
+    // A ProfileName, Guid or Dayz line the caller has looked up as this form: text is
+    // LineResult::text.
+    LineResult Found(std::string_view text, const SteamIdParts& id, ReadForm form,
+                     std::string& out);
+    // A ProfileName, Guid or Dayz line the caller could not, or would not, look up.
     LineResult Reject(std::string_view text, std::string_view verdict, std::string_view reason,
                       std::string& out);
 
-    // GUIDs are searched for: a text that looks meant as one says what a GUID looks like.
+    // GUIDs and DayZ ids are searched for: a text that looks meant as one says what one
+    // looks like.
     void ExplainNearGuids(bool on) { explain_near_guids_ = on; }
     // Each GUID written from now on is a placeholder noted in later (null: written at once),
     // for the caller to fill in.
@@ -83,6 +90,8 @@ class LineConverter {
     // Whether a line's text (trimmed, not blank) is a GUID's, and its digest: what Line
     // would hand back as a Guid, told without converting anything else.
     static std::optional<GuidBytes> GuidOfText(std::string_view text);
+    // The same for a DayZ id (Line's Dayz).
+    static std::optional<DayzBytes> DayzOfText(std::string_view text);
 
   private:
     LineResult Convert(std::string_view text, std::string& out);

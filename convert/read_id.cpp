@@ -9,6 +9,7 @@
 #include "base/ascii.h"
 #include "base/decimal.h"
 #include "convert/text.h"
+#include "identity/dayz_id.h"
 
 namespace vessmark {
 
@@ -59,6 +60,14 @@ constexpr std::string_view kBareInvite =
 constexpr std::string_view kFriendLetter =
     "a friend code's letters are A to Z without I and O, and 2 to 9";
 constexpr std::string_view kFriendCheck = "the friend code does not check out (a mistyped letter?)";
+constexpr std::string_view kFiveMEmpty = "expected the SteamID64 in hex after steam:";
+constexpr std::string_view kFiveMDigit = "a steam: id's digits are hex, 0-9 and a-f";
+constexpr std::string_view kFiveMLength =
+    "a steam: id is 15 hex digits, the SteamID64 in hex (110000100000001 for account 1)";
+
+// Every SteamID64 of a universe from 1 to 15 has exactly this many hex digits, and no
+// other has: a count that differs names no Steam account.
+constexpr std::size_t kFiveMDigits = 15;
 
 // A run of decimal digits at the front of a text. Digits past the 64-bit range are
 // still consumed, so an overlong number is reported as too big, not as junk.
@@ -98,6 +107,11 @@ ParsedId Checked(const SteamIdParts& id) {
     return {id, SteamIdProblem(id)};
 }
 
+ParsedId As(ReadForm form, ParsedId parsed) {
+    parsed.form = form;
+    return parsed;
+}
+
 // The account number alone means a public individual on the desktop.
 ParsedId Account(std::uint64_t account) {
     return Checked(SteamIdParts::Individual(static_cast<AccountNumber>(account)));
@@ -112,7 +126,22 @@ ParsedId FromSteamId64(std::uint64_t id, std::string_view below_reason) {
 ParsedId FromDecimal(const Digits& d) {
     if (d.overflow) return {{}, kNumberRange};
     if (d.value <= kMaxAccount) return Account(d.value);
-    return FromSteamId64(d.value, kNumberRange);
+    return As(ReadForm::Id64, FromSteamId64(d.value, kNumberRange));
+}
+
+// "steam:" and 15 hex digits in either case: judged as the decimal SteamID64 of the
+// same value would be.
+ParsedId ParseFiveM(std::string_view hex) {
+    if (hex.empty()) return {{}, kFiveMEmpty};
+    if (!std::all_of(hex.begin(), hex.end(), IsAsciiHexDigit)) return {{}, kFiveMDigit};
+    if (hex.size() != kFiveMDigits) return {{}, kFiveMLength};
+    std::uint64_t value = 0;
+    for (const char c : hex) {
+        const char lower = LowerAscii(c);
+        value =
+            value << 4 | static_cast<std::uint64_t>(IsAsciiDigit(c) ? c - '0' : lower - 'a' + 10);
+    }
+    return As(ReadForm::FiveM, FromSteamId64(value, kFiveMLength));
 }
 
 // STEAM_X:Y:Z, an individual: X the universe (0 and 1 both public), Z * 2 + Y the account.
@@ -275,15 +304,16 @@ ParsedId ParseAddress(std::string_view text) {
         constexpr std::string_view kGroup = "/gid/";
         constexpr std::string_view kUser = "/user/";
         if (StartsWithNoCase(path, kProfiles)) {
-            return ParseAddressId(IdSegment(path.substr(kProfiles.size())), AccountType::Individual,
-                                  kProfileId, kProfileKind);
+            return As(ReadForm::Profile,
+                      ParseAddressId(IdSegment(path.substr(kProfiles.size())),
+                                     AccountType::Individual, kProfileId, kProfileKind));
         }
         if (StartsWithNoCase(path, kGroup)) {
-            return ParseAddressId(IdSegment(path.substr(kGroup.size())), AccountType::Clan,
-                                  kGroupId, kGroupKind);
+            return As(ReadForm::Group, ParseAddressId(IdSegment(path.substr(kGroup.size())),
+                                                      AccountType::Clan, kGroupId, kGroupKind));
         }
         if (StartsWithNoCase(path, kUser)) {
-            return ParseInviteCode(IdSegment(path.substr(kUser.size())));
+            return As(ReadForm::Invite, ParseInviteCode(IdSegment(path.substr(kUser.size()))));
         }
         if (StartsWithNoCase(path, "/id/")) return {{}, kProfileNameNeedsResolve};
         return {{}, kCommunityPath};
@@ -291,7 +321,7 @@ ParsedId ParseAddress(std::string_view text) {
     if (host_is(kShortLinkHost)) {
         constexpr std::string_view kInvite = "/p/";
         if (StartsWithNoCase(path, kInvite)) {
-            return ParseInviteCode(IdSegment(path.substr(kInvite.size())));
+            return As(ReadForm::Invite, ParseInviteCode(IdSegment(path.substr(kInvite.size()))));
         }
         return {{}, kShortLinkPath};
     }
@@ -319,14 +349,16 @@ ParsedId ParseTrimmed(std::string_view text) {
         }
         const Digits d = ReadDigits(text);
         if (d.length == text.size()) return FromDecimal(d);
-        if (text[d.length] == ':') return ParseShortText(text);
+        if (text[d.length] == ':') return As(ReadForm::SteamId, ParseShortText(text));
         return {{}, kTrailingText};
     }
-    if (text.front() == '[') return ParseSteam3(text);
-    if (StartsWithNoCase(text, "steam_")) return ParseSteam2(text.substr(6));
+    if (text.front() == '[') return As(ReadForm::Steam3, ParseSteam3(text));
+    if (StartsWithNoCase(text, "steam_")) return As(ReadForm::Steam2, ParseSteam2(text.substr(6)));
     if (LooksLikeAddress(text)) return ParseAddress(text);
-    if (HasFriendCodeShape(text)) return ParseFriendCode(text);
-    if (IsInviteText(text)) return ParseBareInviteCode(text);
+    // After the addresses, so that steam:// keeps its reason.
+    if (StartsWithNoCase(text, kFiveMPrefix)) return ParseFiveM(text.substr(kFiveMPrefix.size()));
+    if (HasFriendCodeShape(text)) return As(ReadForm::FriendCode, ParseFriendCode(text));
+    if (IsInviteText(text)) return As(ReadForm::Invite, ParseBareInviteCode(text));
     return {{}, kUnknownForm};
 }
 
@@ -415,6 +447,35 @@ std::string_view NearGuidProblem(std::string_view text) {
     if (digits < 24 || digits > 40 || !(letter || marked)) return {};
     if (digits == 32 && !marked) return {};  // a GUID itself
     return kNearGuid;
+}
+
+std::optional<DayzBytes> DayzOfText(std::string_view text) {
+    const DayzText read = ReadDayzId(TrimSpace(text));
+    if (read.problem != DayzTextProblem::None) return std::nullopt;
+    return read.digest;
+}
+
+std::string_view NearDayzProblem(std::string_view text) {
+    text = TrimSpace(text);
+    if (std::all_of(text.begin(), text.end(), IsAsciiDigit)) return {};
+    switch (ReadDayzId(text).problem) {
+        case DayzTextProblem::None:
+        case DayzTextProblem::Unlike:
+            return {};
+        case DayzTextProblem::Length:
+            return "a DayZ id is 44 characters of Base64 ending in =, or the 43 before it";
+        case DayzTextProblem::Character:
+            return "a DayZ id's characters are A-Z, a-z, 0-9 and - and _ (or + and /), and = "
+                   "last";
+        case DayzTextProblem::Padding:
+            return "a DayZ id has = only as its last character";
+        case DayzTextProblem::Alphabets:
+            return "a DayZ id is written with - and _ (URL-safe Base64) or with + and /, not both";
+        case DayzTextProblem::LastDigit:
+            return "a DayZ id's 43rd character is one of AEIMQUYcgkosw048: it holds the "
+                   "digest's last 4 bits and two zero bits";
+    }
+    return {};
 }
 
 }  // namespace vessmark

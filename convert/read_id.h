@@ -7,21 +7,45 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "identity/identity.h"
+#include "identity/sha256.h"
 
 namespace vessmark {
 
 // The letters of an invite code, one per hex digit 0-f.
 inline constexpr std::string_view kInviteLetters = "bcdfghjkmnpqrtvw";
 inline constexpr std::string_view kInviteLinkPrefix = "https://s.team/p/";
+// FiveM's and RedM's form: this, then the SteamID64 in lower-case hex.
+inline constexpr std::string_view kFiveMPrefix = "steam:";
+
+// The form a text was read as: each form an id is read from, and the two texts that
+// name an account without holding its id (a profile's chosen name; a GUID's and a DayZ
+// id's digest), which a front end looks up. Named by kReadForms (fields.h).
+enum class ReadForm : std::uint8_t {
+    Account,
+    Id64,
+    Steam2,
+    SteamId,
+    Steam3,
+    Profile,
+    Group,
+    Invite,
+    FriendCode,
+    FiveM,
+    Guid,
+    Dayz,
+    ProfileName,
+};
 
 // Either a Steam id of any kind, valid by SteamIdProblem's rules, or the reason the text
 // is none; reasons are fixed texts, so a rejected line costs no allocation either.
 struct ParsedId {
     SteamIdParts id;
     std::string_view reason;
+    ReadForm form = ReadForm::Account;  // what the text was read as, when ok()
     bool ok() const { return reason.empty(); }
 };
 
@@ -70,5 +94,21 @@ std::string_view NearGuidProblem(std::string_view text);
 inline constexpr std::string_view kNearGuid =
     "a GUID is exactly 32 hex digits (0-9 and a-f, either case), with nothing before, after or "
     "between them";
+
+// The reason a DayZ id is not converted where nothing searches for it, as kGuidNeedsSearch.
+inline constexpr std::string_view kDayzNeedsSearch =
+    "a DayZ id names no account by itself; vessmark-id --find-guids searches every public "
+    "account for it";
+
+// A DayZ id, white space around it ignored: 44 characters of URL-safe Base64 ending in
+// '=', or the 43 before it; the standard alphabet's + and / too, but not mixed with - and
+// _. Its digest, or nothing.
+std::optional<DayzBytes> DayzOfText(std::string_view text);
+
+// Where DayZ ids are searched for, a text that looks meant as one but is not (42 or 45
+// characters, an '=' inside, both alphabets, a last digit no digest writes): why, saying
+// what is wrong; empty for any other text, and for 40 to 48 digits alone, which keep a
+// number's reason.
+std::string_view NearDayzProblem(std::string_view text);
 
 }  // namespace vessmark

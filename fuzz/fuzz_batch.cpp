@@ -115,24 +115,34 @@ class JsonLine {
 };
 
 // Every written form of an accepted line that is an id's text reads back as the very
-// same id; a form that could not is not written. The GUID, the account number and the
-// parts are what its id writes. Exactly the forms the id has are there.
+// same id; a form that could not is not written. The digests, the account number and the
+// parts are what its id writes. Exactly the forms the id has are there, and the form the
+// line was read as is the one its input reads as.
 void CheckRoundTrip(const std::map<std::string, std::string>& object, std::string_view line) {
     const auto id64_text = object.find("id64");
-    if (id64_text == object.end() || !object.contains("input")) Fail("no id64 or input", line);
+    const auto input = object.find("input");
+    const auto form = object.find("form");
+    if (id64_text == object.end() || input == object.end()) Fail("no id64 or input", line);
+    if (form == object.end()) Fail("no form for a line read from text", line);
     const vessmark::ParsedId id = vessmark::ParseSteamId(id64_text->second);
     if (!id.ok()) Fail("the id64 written does not read back", line);
+    // A GUID, a DayZ id or a profile name found reads as no form by itself.
+    if (const vessmark::ParsedId read = vessmark::ParseSteamId(input->second);
+        read.ok() && vessmark::NameOf(read.form) != form->second) {
+        Fail("the form named is not the one the input reads as", line);
+    }
     using vessmark::IdField;
+    const vessmark::IdToWrite written(id.id, vessmark::ReadForm::Id64);
     for (const vessmark::IdFieldInfo& entry : vessmark::kIdFields) {
         const auto value = object.find(std::string(entry.name));
-        if ((value != object.end()) != vessmark::HasField(entry.field, id.id)) {
+        if ((value != object.end()) != vessmark::HasField(entry.field, written)) {
             Fail("a form is missing, or there for a kind without it", line);
         }
-        if (value == object.end()) continue;
+        if (value == object.end() || entry.field == IdField::Form) continue;
         std::string expected;
         vessmark::AppendField(expected, entry.field, id.id, {});
-        if (entry.field == IdField::Guid || entry.field == IdField::Account ||
-            entry.field >= IdField::Type) {
+        if (entry.field == IdField::Guid || entry.field == IdField::Dayz ||
+            entry.field == IdField::Account || entry.field >= IdField::Type) {
             if (value->second != expected) Fail("a form differs from its id's", line);
             continue;
         }
@@ -161,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t piece = std::size_t{1} << (control >> 5);  // 1 to 128 bytes a read
 
     vessmark::MemoryIo memory(input, piece);
-    memory.io.find_guids = [](std::span<const vessmark::GuidBytes> guids,
+    memory.io.find_guids = [](std::span<const vessmark::AccountDigest> guids,
                               const vessmark::GuidSearchOptions& options) {
         vessmark::GuidSearchOptions small = options;
         small.first = 0;
@@ -186,9 +196,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (const std::string_view line : lines) {
         if (!json) {
-            // A digest and the parts' names are no way back.
+            // A digest, the parts' names and the form read are no way back.
             if (line.empty() || field.field == vessmark::IdField::Guid ||
-                field.field >= vessmark::IdField::Type) {
+                field.field == vessmark::IdField::Dayz || field.field >= vessmark::IdField::Type) {
                 continue;
             }
             // Account number 0 belongs to some kinds (multiseat, anonymous), and on its

@@ -1,7 +1,8 @@
 // Every form written of an id reads back as that same id. The input is an id in two
 // ways: its first eight bytes as a SteamID64 (any kind, universe, instance), and the
 // whole of it as a line of text; each that is a valid id has every form it has written
-// and read back through ParseSteamId, which must give its SteamID64 again.
+// and read back through ParseSteamId, which must give its SteamID64 again, read as the
+// form of that name.
 
 #include <cstdint>
 #include <cstdio>
@@ -24,9 +25,10 @@ namespace {
 void CheckEveryForm(const vessmark::SteamIdParts& id) {
     using vessmark::IdField;
     for (const vessmark::IdFieldInfo& entry : vessmark::kIdFields) {
-        // The GUID is a digest; the account number and the parts are parts, not the id.
-        if (entry.field == IdField::Guid || entry.field == IdField::Account ||
-            entry.field >= IdField::Type) {
+        // The GUID and DayZ id are digests; the account number and the parts are parts,
+        // not the id; the form read is the reader's.
+        if (entry.field == IdField::Guid || entry.field == IdField::Dayz ||
+            entry.field == IdField::Account || entry.field >= IdField::Type) {
             continue;
         }
         std::string missing;
@@ -43,6 +45,7 @@ void CheckEveryForm(const vessmark::SteamIdParts& id) {
             const vessmark::ParsedId back = vessmark::ParseSteamId(text);
             if (!back.ok()) Fail("a written form does not read back", text);
             if (back.id.Id64() != id.Id64()) Fail("a written form reads back as another id", text);
+            if (vessmark::NameOf(back.form) != entry.name) Fail("read back as another form", text);
         }
     }
 }

@@ -41,9 +41,13 @@ void ConvertStandardInput(StreamConverter& converter, const IdToolIo& io) {
     converter.Flush();
 }
 
-// "about 12 seconds", "about 3 minutes": a whole search with these lanes and threads.
-std::string SearchDuration(unsigned threads) {
-    return SearchTimeEstimate(GuidSearchRatePerThread(DefaultGuidLanes()), threads);
+// "about 12 seconds", "about 3 minutes": a whole search for GUIDs or for DayZ ids with
+// these lanes and threads.
+std::string SearchDuration(ReadForm form, unsigned threads) {
+    const GuidLanes lanes = DefaultGuidLanes();
+    return SearchTimeEstimate(
+        form == ReadForm::Dayz ? DayzSearchRatePerThread(lanes) : GuidSearchRatePerThread(lanes),
+        threads);
 }
 
 }  // namespace
@@ -61,16 +65,18 @@ StreamConverter::StreamConverter(const Options& options, const IdToolIo& io,
                                                                                 found.problem};
                                                        },
               .guid_message_reason =
-                  [this] {
-                      // Measured once, on the first GUID, over some milliseconds: nothing
-                      // is searched.
-                      if (guid_reason_.empty()) {
-                          guid_reason_.assign(kGuidNeedsSearch)
+                  [this](ReadForm form) {
+                      // Measured once, on the first GUID or DayZ id, over some
+                      // milliseconds: nothing is searched.
+                      std::string& reason = form == ReadForm::Dayz ? dayz_reason_ : guid_reason_;
+                      if (reason.empty()) {
+                          reason
+                              .assign(form == ReadForm::Dayz ? kDayzNeedsSearch : kGuidNeedsSearch)
                               .append(", ")
-                              .append(SearchDuration(search_threads_))
+                              .append(SearchDuration(form, search_threads_))
                               .append(" on this computer");
                       }
-                      return std::string_view(guid_reason_);
+                      return std::string_view(reason);
                   },
               .drain = [this](std::string& output, std::string& messages) { Drain(output, messages); },
               .drain_size = kFlushSize,
@@ -79,6 +85,11 @@ StreamConverter::StreamConverter(const Options& options, const IdToolIo& io,
                   [lanes = DefaultGuidLanes()](std::span<const std::uint64_t> ids,
                                                std::span<GuidBytes> digests) {
                       GuidDigests(lanes, ids, digests);
+                  },
+              .dayz_digests =
+                  [lanes = DefaultGuidLanes()](std::span<const std::uint64_t> ids,
+                                               std::span<DayzBytes> digests) {
+                      DayzDigests(lanes, ids, digests);
                   }}) {
     batch_.result().output.reserve(kFlushSize + 1024);
     batch_.Header();
@@ -118,21 +129,25 @@ int ConvertIdsFindingGuids(StreamConverter& converter, const Options& options, c
         batch.Finish();
     }
 
-    const auto search = [&](std::span<const GuidBytes> guids)
+    const auto search = [&](std::span<const GuidBytes> guids, std::span<const DayzBytes> dayz_ids)
         -> std::optional<std::vector<std::optional<AccountNumber>>> {
+        // One pass for both, their answers in this order: the GUIDs', then the DayZ ids'.
+        std::vector<AccountDigest> targets(guids.begin(), guids.end());
+        targets.insert(targets.end(), dayz_ids.begin(), dayz_ids.end());
+        const SearchTargets counted(guids.size(), dayz_ids.size());
         GuidSearchOptions options_for_search;
         options_for_search.jobs = SearchThreads(options, io);
         options_for_search.cancel = io.interrupted;
         std::optional<ProgressLine> progress;
         if (io.error_is_terminal) {
-            progress.emplace(io.write_error, guids.size(), io.error_columns);
+            progress.emplace(io.write_error, counted, io.error_columns);
             options_for_search.progress = [&](const GuidSearchProgress& now) {
                 progress->Show(now);
             };
         }
         if (io.catch_interrupts) io.catch_interrupts(true);
-        GuidSearchResult found = io.find_guids ? io.find_guids(guids, options_for_search)
-                                               : FindGuids(guids, options_for_search);
+        GuidSearchResult found = io.find_guids ? io.find_guids(targets, options_for_search)
+                                               : FindGuids(targets, options_for_search);
         if (io.catch_interrupts) io.catch_interrupts(false);
         if (progress) progress->Erase();
         if (found.cancelled) {
@@ -143,7 +158,7 @@ int ConvertIdsFindingGuids(StreamConverter& converter, const Options& options, c
                 std::count_if(found.accounts.begin(), found.accounts.end(),
                               [](const auto& account) { return account.has_value(); }));
             io.write_error(std::string(kIdToolName) + ": interrupted: " +
-                           SearchExtentText(last, guids.size()) + "; nothing written\n");
+                           SearchExtentText(last, counted) + "; nothing written\n");
             return std::nullopt;
         }
         return std::move(found.accounts);

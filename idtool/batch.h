@@ -35,7 +35,9 @@ class StreamConverter {
 
     const IdToolIo& io_;
     unsigned search_threads_;
-    std::string guid_reason_;  // why a GUID is rejected without --find-guids, measured once
+    // Why a GUID, or a DayZ id, is rejected without --find-guids, measured once.
+    std::string guid_reason_;
+    std::string dayz_reason_;
     BatchConverter batch_;
 };
 

@@ -68,6 +68,8 @@ std::string_view KindsText(FieldKinds kinds) {
             return "individuals of the public universe and the desktop instance only";
         case FieldKinds::Clan:
             return "groups only";
+        case FieldKinds::Read:
+            return "ids read from text only";
     }
     return {};
 }

@@ -49,10 +49,10 @@ struct IdToolIo {
     // steamcommunity.com.
     std::optional<std::string> community_url;
 
-    // --find-guids: the search (FindGuids; tests search a few accounts only). What it
-    // throws that is not EStreamError (no memory, a thread that cannot start) ends the run
-    // with kExitInternal and a plain message.
-    std::function<GuidSearchResult(std::span<const GuidBytes>, const GuidSearchOptions&)>
+    // --find-guids: the search for GUIDs and DayZ ids (FindGuids; tests search a few
+    // accounts only). What it throws that is not EStreamError (no memory, a thread that
+    // cannot start) ends the run with kExitInternal and a plain message.
+    std::function<GuidSearchResult(std::span<const AccountDigest>, const GuidSearchOptions&)>
         find_guids;
     // Called with true before a search and false after it: main catches Ctrl-C (and
     // the console's closing) only meanwhile, setting interrupted.

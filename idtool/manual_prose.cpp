@@ -85,6 +85,16 @@ becomes a player
 .B ALQF4\-BYCA
 a friend code
 .TP
+.B steam:110000100ba9a89
+the SteamID64 in hex after steam:, as FiveM and RedM write it: 15 hex
+digits, read as the SteamID64 of the same value
+.TP
+.B zKnFyBXsbj6OjYi10pmF9SS8N8ohab7FeIxOsqKXxK4=
+a DayZ id (44 characters, or 43 without the =, in URL-safe Base64 or with
++ and /), with
+.B \-\-find\-guids
+only
+.TP
 .B https://steamcommunity.com/id/\fIname\fR
 a profile's chosen name, written as the other addresses may be, or as
 id/\fIname\fR: it holds no id, and is converted only with

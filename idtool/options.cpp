@@ -39,11 +39,14 @@ An ID is one of:
                                  the middle; any code as https://s.team/p/fff
                                  or https://steamcommunity.com/user/fff
   ALQF4-BYCA                     friend code
+  steam:110000100ba9a89          the SteamID64 in hex, as FiveM writes it
   https://steamcommunity.com/id/NAME
                                  a profile's chosen name, with --resolve only;
                                  also written as the other addresses, or id/NAME
   8d3cb34e5ac9dc18d1971fa3378d3c0c
                                  GUID, with --find-guids only
+  zKnFyBXsbj6OjYi10pmF9SS8N8ohab7FeIxOsqKXxK4=
+                                 DayZ id, with --find-guids only
 Letters may be in either case. Standard input may be UTF-8 (with or without its
 byte-order mark) or UTF-16 with its mark.
 
@@ -87,7 +90,12 @@ std::string FieldHelp() {
         .append(Listed({FieldKinds::DesktopIndividual}))
         .append(" only for the desktop instance, ")
         .append(Listed({FieldKinds::PublicDesktopIndividual}))
-        .append(" only for the public universe's desktop instance)");
+        .append(" only for the public universe's desktop instance); ")
+        .append(InfoOf(IdField::Form).name)
+        .append(" is the form each line was read as: ");
+    for (const ReadFormInfo& form : kReadForms) {
+        text.append(form.name).append(&form == &kReadForms.back() ? "" : ", ");
+    }
     return text;
 }
 

@@ -17,9 +17,12 @@ int Percent(const GuidSearchProgress& progress) {
     return static_cast<int>(progress.accounts_done * 100 / progress.accounts_total);
 }
 
-std::string GuidsFound(const GuidSearchProgress& progress, std::size_t guids) {
-    return std::to_string(progress.found) + " of " + std::to_string(guids) +
-           (guids == 1 ? " GUID found" : " GUIDs found");
+std::string GuidsFound(const GuidSearchProgress& progress, SearchTargets targets) {
+    const std::size_t all = targets.guids + targets.dayz_ids;
+    std::string_view what = all == 1 ? " GUID found" : " GUIDs found";
+    if (targets.guids == 0) what = all == 1 ? " DayZ id found" : " DayZ ids found";
+    if (targets.guids != 0 && targets.dayz_ids != 0) what = " GUIDs and DayZ ids found";
+    return std::to_string(progress.found) + " of " + std::to_string(all) + std::string(what);
 }
 
 // "0:06", "12:40", "1:02:03".
@@ -44,7 +47,7 @@ struct ProgressParts {
     std::string found;
 };
 
-ProgressParts PartsOf(const GuidSearchProgress& progress, double seconds, std::size_t guids) {
+ProgressParts PartsOf(const GuidSearchProgress& progress, double seconds, SearchTargets guids) {
     ProgressParts parts;
     parts.share = std::to_string(Percent(progress)) + "% searched";
     if (progress.accounts_done == 0 || seconds <= 0) {
@@ -73,13 +76,13 @@ std::string Joined(std::initializer_list<std::string_view> parts) {
 }  // namespace
 
 std::string SearchProgressText(const GuidSearchProgress& progress, double seconds,
-                               std::size_t guids) {
+                               SearchTargets guids) {
     const ProgressParts parts = PartsOf(progress, seconds, guids);
     return Joined({parts.share, parts.rate, parts.left, parts.found});
 }
 
 std::string FittedProgressText(const GuidSearchProgress& progress, double seconds,
-                               std::size_t guids, std::size_t columns) {
+                               SearchTargets guids, std::size_t columns) {
     const std::size_t limit = (columns == 0 ? kDefaultColumns : columns) - 1;
     const ProgressParts parts = PartsOf(progress, seconds, guids);
     std::string text;
@@ -93,7 +96,7 @@ std::string FittedProgressText(const GuidSearchProgress& progress, double second
     return text;
 }
 
-std::string SearchExtentText(const GuidSearchProgress& progress, std::size_t guids) {
+std::string SearchExtentText(const GuidSearchProgress& progress, SearchTargets guids) {
     return std::to_string(Percent(progress)) + "% of the accounts searched, " +
            GuidsFound(progress, guids);
 }
@@ -108,9 +111,9 @@ std::string SearchTimeEstimate(double rate_per_thread, unsigned threads) {
     return "about " + std::to_string(std::lround(seconds / 60)) + " minutes";
 }
 
-ProgressLine::ProgressLine(std::function<void(std::string_view)> write, std::size_t guids,
+ProgressLine::ProgressLine(std::function<void(std::string_view)> write, SearchTargets targets,
                            std::function<std::size_t()> columns)
-    : write_(std::move(write)), guids_(guids), columns_(std::move(columns)) {}
+    : write_(std::move(write)), targets_(targets), columns_(std::move(columns)) {}
 
 std::size_t ProgressLine::Columns() const {
     const std::size_t columns = columns_ ? columns_() : 0;
@@ -124,7 +127,7 @@ void ProgressLine::Show(const GuidSearchProgress& progress) {
 
 void ProgressLine::Draw(const GuidSearchProgress& progress, double seconds) {
     const std::size_t columns = Columns();
-    std::string line = "\r" + FittedProgressText(progress, seconds, guids_, columns);
+    std::string line = "\r" + FittedProgressText(progress, seconds, targets_, columns);
     // Blanks over what a longer line before left on screen, within the width: a narrower
     // terminal would wrap them.
     const std::size_t length = line.size() - 1;

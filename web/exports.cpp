@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,7 +80,7 @@ void AppendViewRow(const LineResult& line) {
         view.append(line.guid_line ? "\t!g\t" : "\t!\t").append(line.reason).push_back('\n');
         return;
     }
-    const SteamIdParts& id = line.id;
+    const IdToWrite id(line.id, line.form);
     view.append(line.guid_line ? "\t+g" : "\t+");
     for (const IdFieldInfo& info : kIdFields) {
         const bool has = HasField(info.field, id);
@@ -224,7 +225,8 @@ VESSMARK_EXPORT(vm_guid_lines) std::size_t vm_guid_lines() {
 
 // The search's batch: the same bytes as the last conversion fed again through vm_input
 // and vm_guids_feed, then vm_guids_end, which gives the number of GUIDs; their digests,
-// 16 bytes each in input order, at vm_guids_digests.
+// 16 bytes each in input order, at vm_guids_digests; the DayZ ids' (vm_dayz_count), 32
+// bytes each, at vm_dayz_digests.
 VESSMARK_EXPORT(vm_guids_begin) void vm_guids_begin() {
     guid_session.converter.reset();
     guid_session.batch.reset();
@@ -247,11 +249,20 @@ VESSMARK_EXPORT(vm_guids_digests) const std::uint8_t* vm_guids_digests() {
                ? guid_session.batch->guids().front().data()
                : nullptr;
 }
-// Where the page writes the search's answers: two words a GUID, in their order, its
-// account and 1 where one was found (0: no public account has it).
+VESSMARK_EXPORT(vm_dayz_count) std::size_t vm_dayz_count() {
+    return guid_session.batch ? guid_session.batch->dayz_ids().size() : 0;
+}
+VESSMARK_EXPORT(vm_dayz_digests) const std::uint8_t* vm_dayz_digests() {
+    return guid_session.batch && !guid_session.batch->dayz_ids().empty()
+               ? guid_session.batch->dayz_ids().front().data()
+               : nullptr;
+}
+// Where the page writes the search's answers: two words a GUID, then a DayZ id, in their
+// order, its account and 1 where one was found (0: no public account has it).
 VESSMARK_EXPORT(vm_guids_answers) std::uint32_t* vm_guids_answers() {
     if (!guid_session.batch) return nullptr;
-    guid_session.answers.assign(2 * guid_session.batch->guids().size(), 0);
+    guid_session.answers.assign(
+        2 * (guid_session.batch->guids().size() + guid_session.batch->dayz_ids().size()), 0);
     return guid_session.answers.data();
 }
 // Every kept line converted in the format vm_formats lists at that index, the GUIDs
@@ -262,12 +273,14 @@ void vm_guids_convert(std::uint32_t format, std::uint32_t view_rows) {
     if (!guid_session.batch) return;
     const vessmark::ConvertOptions options = vessmark::Begin(format, view_rows);
     std::vector<std::optional<vessmark::AccountNumber>>& accounts = guid_session.accounts;
-    accounts.assign(guid_session.batch->guids().size(), std::nullopt);
+    const std::size_t guids = guid_session.batch->guids().size();
+    accounts.assign(guids + guid_session.batch->dayz_ids().size(), std::nullopt);
     for (std::size_t i = 0; i < accounts.size() && 2 * i + 1 < guid_session.answers.size(); ++i) {
         if (guid_session.answers[2 * i + 1] != 0) accounts[i] = guid_session.answers[2 * i];
     }
     vessmark::BatchConverter& converter =
         guid_session.converter.emplace(options, vessmark::Hooks());
     converter.Header();
-    guid_session.batch->Convert(converter, accounts);
+    const std::span<const std::optional<vessmark::AccountNumber>> all(accounts);
+    guid_session.batch->Convert(converter, all.first(guids), all.subspan(guids));
 }

@@ -33,8 +33,8 @@
  * @typedef {{type: 'guids', job: number}} GuidsRequest
  */
 /**
- * The search's answers, two words a GUID (its account; 1 found, 0 not), in the order of
- * DigestsMessage's digests: every line converted again with them, answered by
+ * The search's answers, two words a GUID, then a DayZ id (its account; 1 found, 0 not), in
+ * the order of DigestsMessage's digests, then its dayz: every line converted again with them, answered by
  * ConvertedMessage; exports after it write the same.
  * @typedef {{type: 'answer', job: number, answers: ArrayBuffer,
  *            viewRows: number}} AnswerRequest
@@ -76,8 +76,10 @@
  * @typedef {{type: 'exported', job: number, format: number, blob: Blob}} ExportedMessage
  */
 /**
- * The GUIDs' digests, 16 bytes each, in the order of the lines.
- * @typedef {{type: 'digests', job: number, digests: ArrayBuffer}} DigestsMessage
+ * The GUIDs' digests, 16 bytes each, and the DayZ ids', 32 bytes each, in the order of the
+ * lines.
+ * @typedef {{type: 'digests', job: number, digests: ArrayBuffer,
+ *            dayz: ArrayBuffer}} DigestsMessage
  */
 /**
  * A worker failed (job: the converter's, where it was at one); the page says so, and
@@ -98,10 +100,10 @@
  * @typedef {{type: 'rate', module: WebAssembly.Module}} RateRequest
  */
 /**
- * The search's module and the targets' digests (16 bytes each); answered by
- * SearchReadyMessage.
- * @typedef {{type: 'targets', module: WebAssembly.Module,
- *            digests: ArrayBuffer}} TargetsRequest
+ * The search's module and the targets' digests: GUIDs' (16 bytes each), then DayZ ids'
+ * (32 bytes each), numbered after the GUIDs; answered by SearchReadyMessage.
+ * @typedef {{type: 'targets', module: WebAssembly.Module, digests: ArrayBuffer,
+ *            dayz: ArrayBuffer}} TargetsRequest
  */
 /**
  * Scan accounts first .. first + count - 1 (within one share); answered by ScannedMessage.

@@ -1,8 +1,8 @@
-// The batch with vessmark-id's lanes hook (GUIDs written as placeholders, their digests
-// computed sixteen at a time and written over them) against the batch without it (each
-// GUID computed as its line is converted): byte for byte the same output and messages, in
-// the same order, in every format, for every lane width this CPU runs, whatever the pieces
-// the input comes in and wherever the output is taken.
+// The batch with vessmark-id's lanes hooks (GUIDs and DayZ ids written as placeholders,
+// their digests computed sixteen at a time and written over them) against the batch without it
+// (each GUID computed as its line is converted): byte for byte the same output and messages, in the
+// same order, in every format, for every lane width this CPU runs, whatever the pieces the input
+// comes in and wherever the output is taken.
 
 #include <gtest/gtest.h>
 
@@ -31,17 +31,18 @@ std::string MixedInput() {
         "qpn-pmn",
         "ALQF4-BYCA",
         "https://steamcommunity.com/profiles/76561197972494985",
-        "103582791429521412",                // a clan
-        "[g:1:4]",                           // a clan in Steam3
-        "[A:1:5:7]",                         // an anonymous game server
-        "76561197960265728",                 // account 0: rejected
-        "76561202255233023",                 // account 2^32 - 1
-        "72057598332895233",                 // an individual of the invalid universe
-        "144115192370823169",                // the beta universe
-        "76561202255233024",                 // one past the public individuals
-        "8d3cb34e5ac9dc18d1971fa3378d3c0c",  // a GUID
-        "4fc867abf98b934e9e7eeaf15170258c",  // account 0's GUID
-        "8d3cb34e5ac9dc18d1971fa3378d3c0",   // one digit short of a GUID
+        "103582791429521412",                            // a clan
+        "[g:1:4]",                                       // a clan in Steam3
+        "[A:1:5:7]",                                     // an anonymous game server
+        "76561197960265728",                             // account 0: rejected
+        "76561202255233023",                             // account 2^32 - 1
+        "72057598332895233",                             // an individual of the invalid universe
+        "144115192370823169",                            // the beta universe
+        "76561202255233024",                             // one past the public individuals
+        "8d3cb34e5ac9dc18d1971fa3378d3c0c",              // a GUID
+        "4fc867abf98b934e9e7eeaf15170258c",              // account 0's GUID
+        "8d3cb34e5ac9dc18d1971fa3378d3c0",               // one digit short of a GUID
+        "zKnFyBXsbj6OjYi10pmF9SS8N8ohab7FeIxOsqKXxK4=",  // a DayZ id
         "https://steamcommunity.com/id/someone",
         "not an id",
         "\t 12229257  ",
@@ -102,6 +103,11 @@ std::string Transcript(std::string_view input, const Run& run) {
             EXPECT_LE(ids.size(), kGuidGroup);
             GuidDigests(lanes, ids, digests);
         };
+        hooks.dayz_digests = [lanes = *run.lanes](std::span<const std::uint64_t> ids,
+                                                  std::span<DayzBytes> digests) {
+            EXPECT_LE(ids.size(), kGuidGroup);
+            DayzDigests(lanes, ids, digests);
+        };
     }
     TextConverter converter(run.options, std::move(hooks));
     for (std::size_t at = 0; at < input.size(); at += run.piece) {
@@ -121,8 +127,8 @@ TEST(BatchLanes, WritesWhatTheBatchWithoutLanesWrites) {
     const std::string input = MixedInput();
     const ConvertOptions formats[] = {
         {OutputFormat::Field, IdField::Guid, {}}, {OutputFormat::Field, IdField::Id64, {}},
-        {OutputFormat::Json, IdField::Guid, {}},  {OutputFormat::Csv, IdField::Guid, {}},
-        {OutputFormat::Table, IdField::Guid, {}},
+        {OutputFormat::Field, IdField::Dayz, {}}, {OutputFormat::Json, IdField::Guid, {}},
+        {OutputFormat::Csv, IdField::Guid, {}},   {OutputFormat::Table, IdField::Guid, {}},
     };
     for (const ConvertOptions& options : formats) {
         for (const std::size_t piece :
@@ -131,8 +137,10 @@ TEST(BatchLanes, WritesWhatTheBatchWithoutLanesWrites) {
                  {std::size_t{1}, std::size_t{1000}, std::size_t{1} << 16}) {
                 const std::string without =
                     Transcript(input, {options, std::nullopt, piece, drain_size});
-                ASSERT_NE(without.find("8d3cb34e5ac9dc18d1971fa3378d3c0c"), std::string::npos)
-                    << "account 12229257's GUID, written out";
+                ASSERT_TRUE(without.find("8d3cb34e5ac9dc18d1971fa3378d3c0c") != std::string::npos ||
+                            without.find("zKnFyBXsbj6OjYi10pmF9SS8N8ohab7FeIxOsqKXxK4=") !=
+                                std::string::npos)
+                    << "account 12229257's GUID or DayZ id, written out";
                 for (const GuidLanes lanes : SupportedGuidLanes()) {
                     ASSERT_EQ(Transcript(input, {options, lanes, piece, drain_size}), without)
                         << InfoOf(options.format).suffix << " " << InfoOf(options.field).name
@@ -144,7 +152,8 @@ TEST(BatchLanes, WritesWhatTheBatchWithoutLanesWrites) {
     }
 }
 
-// --find-guids: the GUID lines answered from the search, the other lines hashed in lanes.
+// --find-guids: the GUID and DayZ lines answered from the search, the other lines hashed in
+// lanes.
 TEST(BatchLanes, AnswersGuidLinesAsTheBatchWithoutLanes) {
     const std::string input = MixedInput();
     const auto convert = [&](const ConvertOptions& options, bool lanes) {
@@ -157,6 +166,10 @@ TEST(BatchLanes, AnswersGuidLinesAsTheBatchWithoutLanes) {
                                     std::span<GuidBytes> digests) {
                 GuidDigests(DefaultGuidLanes(), ids, digests);
             };
+            hooks.dayz_digests = [](std::span<const std::uint64_t> ids,
+                                    std::span<DayzBytes> digests) {
+                DayzDigests(DefaultGuidLanes(), ids, digests);
+            };
         }
         BatchConverter converter(options, std::move(hooks));
         converter.Header();
@@ -166,7 +179,8 @@ TEST(BatchLanes, AnswersGuidLinesAsTheBatchWithoutLanes) {
             if (i % 3 == 0) accounts[i] = 12229257;
             if (i % 3 == 1) accounts[i] = 0;
         }
-        batch.Convert(converter, accounts);
+        const std::vector<std::optional<AccountNumber>> dayz(batch.dayz_ids().size(), 819);
+        batch.Convert(converter, accounts, dayz);
         return converter.result().output + "<messages>" + converter.result().messages;
     };
     for (const OutputFormat format :

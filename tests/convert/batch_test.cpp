@@ -19,19 +19,26 @@ namespace {
 constexpr std::string_view kGuid12229257 = "8d3cb34e5ac9dc18d1971fa3378d3c0c";
 constexpr std::string_view kGuidAccount0 = "4fc867abf98b934e9e7eeaf15170258c";
 
-// The search's stand-in: the accounts whose GUIDs it knows, and how often it was asked.
+// The search's stand-in: the accounts whose GUIDs and DayZ ids it knows, and how often
+// it was asked.
 struct TableSearch {
     std::vector<AccountNumber> accounts;
     int calls = 0;
     std::size_t asked = 0;
+    std::size_t asked_dayz = 0;
     GuidBatch::Search Function() {
-        return [this](std::span<const GuidBytes> guids) {
+        return [this](std::span<const GuidBytes> guids, std::span<const DayzBytes> dayz_ids) {
             ++calls;
             asked = guids.size();
-            std::vector<std::optional<AccountNumber>> found(guids.size());
-            for (std::size_t i = 0; i < guids.size(); ++i) {
-                for (const AccountNumber account : accounts) {
+            asked_dayz = dayz_ids.size();
+            std::vector<std::optional<AccountNumber>> found(guids.size() + dayz_ids.size());
+            for (const AccountNumber account : accounts) {
+                const auto id64 = static_cast<std::uint64_t>(SteamId64Of(account));
+                for (std::size_t i = 0; i < guids.size(); ++i) {
                     if (GuidDigestOf(SteamId64Of(account)) == guids[i]) found[i] = account;
+                }
+                for (std::size_t i = 0; i < dayz_ids.size(); ++i) {
+                    if (DayzDigestOf(id64) == dayz_ids[i]) found[guids.size() + i] = account;
                 }
             }
             return std::optional(found);
@@ -90,12 +97,57 @@ TEST(GuidBatch, SearchesOnceAndAnswersInInputOrder) {
                   "a friend code\n");
 }
 
+// DayZ ids (SHA-256 of the SteamID64's text, in Base64, as Python's hashlib and base64
+// give them) kept with the GUIDs: one search for both, answers in input order.
+TEST(GuidBatch, GuidsAndDayzIdsAreSearchedTogetherAndAnsweredInOrder) {
+    TableSearch search{{819, 12229257, 0}};
+    GuidBatch batch;
+    batch.Argument("HJzOk+aizhdrKsBICwKocUw9BbsW4MDZ4TpXpAJ/yDU=");              // 819's, + and /
+    const std::string input = "zKnFyBXsbj6OjYi10pmF9SS8N8ohab7FeIxOsqKXxK4\n" +  // no '='
+                              std::string(kGuid12229257) +
+                              "\nJCNShusG41ALBHLwqmAu5wINMUMVGiGONjUqccYdh4I=\n"  // account 0's
+                              "HJzOk-aizhdrKsBICwKocUw9BbsW4MDZ4TpXpAJ_yDUA=\n"   // 45
+                              "HJzOk-aizhdrKsBICwKocUw9BbsW4MDZ4TpXpAJ_yDQ=\n"    // no account's
+                              "HJzOk-aizhdrKsBICwKocUw9BbsW4MDZ4TpXpAJ_yDU=\n";
+    for (std::size_t at = 0; at < input.size(); at += 5) batch.Feed(input.substr(at, 5));
+    batch.Finish();
+    EXPECT_EQ(batch.guids().size(), 1u);
+    EXPECT_EQ(batch.dayz_ids().size(), 5u);
+
+    std::string marks;
+    BatchConverter converter(Field(IdField::Account),
+                             {.on_line = [&](std::uint64_t, const LineResult& line) {
+                                 marks.push_back(line.guid_line ? 'g' : '.');
+                             }});
+    ASSERT_TRUE(batch.Run(converter, search.Function()));
+    EXPECT_EQ(search.calls, 1);
+    EXPECT_EQ(search.asked, 1u);
+    EXPECT_EQ(search.asked_dayz, 5u);
+    EXPECT_EQ(marks, "gggg.gg");
+    EXPECT_EQ(converter.result().output, "819\n12229257\n12229257\n\n\n\n819\n");
+    EXPECT_EQ(converter.result().messages,
+              "line 3: 'JCNShusG41ALBHLwqmAu5wINMUMVGiGONjUqccYdh4I=' names no account: it is the "
+              "DayZ id of account number 0, which Steam never gives an account\n"
+              "line 4: 'HJzOk-aizhdrKsBICwKocUw9BbsW4MDZ4TpXpAJ_yDUA=' is not a Steam account "
+              "id: a DayZ id is 44 characters of Base64 ending in =, or the 43 before it\n"
+              "line 5: 'HJzOk-aizhdrKsBICwKocUw9BbsW4MDZ4TpXpAJ_yDQ=' was not found: no public "
+              "Steam account has this DayZ id\n");
+
+    // Without the search, a DayZ id gets the GUID's hint, and its own words.
+    const ConvertedText plain =
+        ConvertText("zKnFyBXsbj6OjYi10pmF9SS8N8ohab7FeIxOsqKXxK4=\n", Field(IdField::Account));
+    EXPECT_EQ(plain.messages,
+              "line 1: 'zKnFyBXsbj6OjYi10pmF9SS8N8ohab7FeIxOsqKXxK4=' is not a "
+              "Steam account id: " +
+                  std::string(kDayzNeedsSearch) + "\n");
+}
+
 TEST(GuidBatch, AStoppedSearchConvertsNothingAndNoGuidAsksNone) {
     GuidBatch batch;
     batch.Feed(std::string(kGuid12229257) + "\n12229257\n");
     batch.Finish();
     BatchConverter stopped(Field(IdField::Id64));
-    EXPECT_FALSE(batch.Run(stopped, [](std::span<const GuidBytes>) {
+    EXPECT_FALSE(batch.Run(stopped, [](std::span<const GuidBytes>, std::span<const DayzBytes>) {
         return std::optional<std::vector<std::optional<AccountNumber>>>();
     }));
     EXPECT_EQ(stopped.result().output, "");
@@ -212,8 +264,8 @@ TEST(OutputFormats, TheTableNamesEachFormatOnceAndThePagesDownloadsFirst) {
     // A CSV's header comes from its writer, once, before the first line.
     const ConvertedText csv = ConvertText("", {OutputFormat::Csv, {}, {}});
     EXPECT_EQ(csv.output,
-              "input,account,id64,guid,steamid,profile,steam2,steam3,invite,friend,group,type,"
-              "universe,instance,error\r\n");
+              "input,account,id64,guid,steamid,profile,steam2,steam3,invite,friend,fivem,dayz,"
+              "group,type,universe,instance,form,error\r\n");
 }
 
 }  // namespace

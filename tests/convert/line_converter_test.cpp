@@ -20,14 +20,17 @@ constexpr std::string_view kIdJson =
     R"("guid":"8d3cb34e5ac9dc18d1971fa3378d3c0c","steamid":"1:6114628",)"
     R"("profile":"http://steamcommunity.com/profiles/76561197972494985/",)"
     R"("steam2":"STEAM_0:1:6114628","steam3":"[U:1:12229257]","invite":"qpn-pmn",)"
-    R"("friend":"ALQF4-BYCA","type":"individual","universe":"public","instance":1})";
+    R"("friend":"ALQF4-BYCA","fivem":"steam:110000100ba9a89",)"
+    R"("dayz":"zKnFyBXsbj6OjYi10pmF9SS8N8ohab7FeIxOsqKXxK4=","type":"individual",)"
+    R"("universe":"public","instance":1,"form":"id64"})";
 constexpr std::string_view kIdCsv =
     "76561197972494985,12229257,76561197972494985,8d3cb34e5ac9dc18d1971fa3378d3c0c,1:6114628,"
     "http://steamcommunity.com/profiles/76561197972494985/,STEAM_0:1:6114628,[U:1:12229257],"
-    "qpn-pmn,ALQF4-BYCA,,individual,public,1,\r\n";
+    "qpn-pmn,ALQF4-BYCA,steam:110000100ba9a89,zKnFyBXsbj6OjYi10pmF9SS8N8ohab7FeIxOsqKXxK4=,,"
+    "individual,public,1,id64,\r\n";
 constexpr std::string_view kCsvHeader =
-    "input,account,id64,guid,steamid,profile,steam2,steam3,invite,friend,group,type,universe,"
-    "instance,error\r\n";
+    "input,account,id64,guid,steamid,profile,steam2,steam3,invite,friend,fivem,dayz,group,type,"
+    "universe,instance,form,error\r\n";
 constexpr std::string_view kTable =
     "UIDx32       12229257\n"
     "UIDx64       76561197972494985\n"
@@ -39,9 +42,12 @@ constexpr std::string_view kTable =
     "Invite code: qpn-pmn\n"
     "Invite link: https://s.team/p/qpn-pmn\n"
     "Friend code: ALQF4-BYCA\n"
+    "FiveM:       steam:110000100ba9a89\n"
+    "DayZ:        zKnFyBXsbj6OjYi10pmF9SS8N8ohab7FeIxOsqKXxK4=\n"
     "Type:        individual\n"
     "Universe:    public\n"
-    "Instance:    1\n";
+    "Instance:    1\n"
+    "Read as:     id64\n";
 
 ConvertOptions Format(OutputFormat format, IdField field = IdField::Guid) {
     return {format, field, {}};
@@ -58,9 +64,9 @@ TEST(LineConverter, EachFormatsLinesForAnIdABlankAndARejection) {
          "\n"},
         {Format(OutputFormat::Field, IdField::FriendCode), "ALQF4-BYCA\n", "\n", "\n", "\n"},
         {Format(OutputFormat::Table), std::string(kTable), "\n", "\n", ""},
-        {Format(OutputFormat::Csv), std::string(kIdCsv), ",,,,,,,,,,,,,,\r\n",
-         "# a comment,,,,,,,,,,,,,,\r\n",
-         "nonsense,,,,,,,,,,,,,,\"expected an account number, a SteamID64, STEAM_X:Y:Z, X:Y, "
+        {Format(OutputFormat::Csv), std::string(kIdCsv), ",,,,,,,,,,,,,,,,,\r\n",
+         "# a comment,,,,,,,,,,,,,,,,,\r\n",
+         "nonsense,,,,,,,,,,,,,,,,,\"expected an account number, a SteamID64, STEAM_X:Y:Z, X:Y, "
          "[U:1:N], a profile address, an invite code or a friend code\"\r\n"},
     };
     for (const auto& c : cases) {
@@ -109,8 +115,10 @@ TEST(LineConverter, ProfileNamesAndGuidsAreLeftToTheCaller) {
     EXPECT_EQ(converter.Line("8d3cb34e5ac9dc18d1971fa3378d3c0", out).kind, LineKind::Rejected);
     out.clear();
 
-    EXPECT_EQ(converter.Found(name.text, SteamIdParts::Individual(12229257), out).kind,
-              LineKind::Converted);
+    EXPECT_EQ(
+        converter.Found(name.text, SteamIdParts::Individual(12229257), ReadForm::ProfileName, out)
+            .kind,
+        LineKind::Converted);
     EXPECT_EQ(out.rfind(R"({"input":"https://steamcommunity.com/id/gabe/","account":12229257,)", 0),
               0u);
     out.clear();
@@ -157,10 +165,10 @@ TEST(ConvertText, CsvKeepsARowPerLineAndQuotesWhatItMust) {
     const std::string reason =
         "\"expected an account number, a SteamID64, STEAM_X:Y:Z, X:Y, [U:1:N], a profile "
         "address, an invite code or a friend code\"";
-    EXPECT_EQ(text.output, std::string(kCsvHeader) + std::string(kIdCsv) +
-                               "\"\"\"a\"\",b\",,,,,,,,,,,,,," + reason + "\r\n" +
-                               "\"'=1+2\",,,,,,,,,,,,,," + reason + "\r\n" +
-                               "\xEF\xBF\xBD\xEF\xBF\xBD,,,,,,,,,,,,,,the text is not UTF-8\r\n");
+    const std::string empty = ",,,,,,,,,,,,,,,,,";  // every field's column, then the error's
+    EXPECT_EQ(text.output, std::string(kCsvHeader) + std::string(kIdCsv) + "\"\"\"a\"\",b\"" +
+                               empty + reason + "\r\n" + "\"'=1+2\"" + empty + reason + "\r\n" +
+                               "\xEF\xBF\xBD\xEF\xBF\xBD" + empty + "the text is not UTF-8\r\n");
     EXPECT_EQ(text.rejected, 3u);
 }
 
@@ -177,7 +185,8 @@ TEST(TextConverter, PiecesOfAnySizeGiveTheWholeTextsOutput) {
     const ConvertedText whole = ConvertText(bytes, options);
     for (std::size_t piece = 1; piece <= 5; ++piece) {
         std::vector<std::pair<std::size_t, LineKind>> seen;
-        TextConverter converter(options, {.on_line = [&](std::uint64_t number, const LineResult& line) {
+        TextConverter converter(options,
+                                {.on_line = [&](std::uint64_t number, const LineResult& line) {
                                     seen.emplace_back(number, line.kind);
                                 }});
         std::string output;

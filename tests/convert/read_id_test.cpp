@@ -159,8 +159,11 @@ TEST(IdParsing, PublishedPairs) {
 TEST(IdParsing, EveryWrittenFormReadsBack) {
     for (const AccountNumber account : SampleAccounts()) {
         for (const IdFieldInfo& entry : kIdFields) {
-            // A digest, a clan's address and the parts' names are no way back.
-            if (entry.field == IdField::Guid || entry.field >= IdField::Group) continue;
+            // A digest, a clan's address, the parts' names and the form read are no way back.
+            if (entry.field == IdField::Guid || entry.field == IdField::Dayz ||
+                entry.field >= IdField::Group) {
+                continue;
+            }
             for (const int prefix : {0, 1}) {
                 std::string text = Format(entry.field, account, prefix);
                 // A short invite code is only taken as its link.
@@ -194,7 +197,7 @@ TEST(IdParsing, EveryFormOfEveryKindReadsBackAsTheSameId) {
     // The forms that are an id's text; the others are its parts or a digest.
     constexpr IdField kReadBack[] = {IdField::Id64,       IdField::SteamId, IdField::Profile,
                                      IdField::Steam2,     IdField::Steam3,  IdField::Invite,
-                                     IdField::FriendCode, IdField::Group};
+                                     IdField::FriendCode, IdField::FiveM,   IdField::Group};
     int checked = 0;
     for (std::uint8_t type = 0; type < 16; ++type) {
         for (std::uint8_t universe = 1; universe <= 4; ++universe) {

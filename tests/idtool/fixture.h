@@ -9,7 +9,7 @@ namespace vessmark::fixture {
 
 struct Row {
     std::uint32_t account;
-    std::string_view id64, guid, steamid, profile, steam2, steam3, invite, friend_code;
+    std::string_view id64, guid, steamid, profile, steam2, steam3, invite, friend_code, fivem, dayz;
 };
 
 inline constexpr Row kRows[] = {

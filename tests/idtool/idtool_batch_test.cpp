@@ -78,6 +78,7 @@ TEST(Batch, LongLinesAndLongOutputs) {
     std::string line = result.out.substr(0, result.out.find('\n'));
     ASSERT_EQ(line.rfind("{\"input\":\"qpn-pmn\",", 0), 0u);
     line.replace(10, 7, "76561197972494985");
+    line.replace(line.rfind("invite"), 6, "id64");
     EXPECT_EQ(result.out.substr(result.out.size() - line.size() - 1), line + "\n");
 }
 
@@ -256,14 +257,15 @@ TEST(Batch, CsvRows) {
         "\"expected an account number, a SteamID64, STEAM_X:Y:Z, X:Y, [U:1:N], a profile "
         "address, an invite code or a friend code\"";
     const std::string expected =
-        "input,account,id64,guid,steamid,profile,steam2,steam3,invite,friend,group,type,"
-        "universe,instance,error\r\n"
+        "input,account,id64,guid,steamid,profile,steam2,steam3,invite,friend,fivem,dayz,group,"
+        "type,universe,instance,form,error\r\n"
         "12229257,12229257,76561197972494985,8d3cb34e5ac9dc18d1971fa3378d3c0c,1:6114628,"
         "http://steamcommunity.com/profiles/76561197972494985/,STEAM_0:1:6114628,"
-        "[U:1:12229257],qpn-pmn,ALQF4-BYCA,,individual,public,1,\r\n"
+        "[U:1:12229257],qpn-pmn,ALQF4-BYCA,steam:110000100ba9a89,"
+        "zKnFyBXsbj6OjYi10pmF9SS8N8ohab7FeIxOsqKXxK4=,,individual,public,1,account,\r\n"
         "\"'-2+3\"" +
-        std::string(14, ',') + kReason + "\r\n" + std::string(14, ',') + "\r\n" + "\xEF\xBF\xBDx" +
-        std::string(14, ',') + kReason + "\r\n";
+        std::string(17, ',') + kReason + "\r\n" + std::string(17, ',') + "\r\n" + "\xEF\xBF\xBDx" +
+        std::string(17, ',') + kReason + "\r\n";
     const Captured result = RunWithPieces({"--csv"}, "12229257\n-2+3\n\n\x01x\n", 3);
     EXPECT_EQ(result.exit_code, kExitRejected);
     EXPECT_EQ(result.out, expected);
@@ -278,7 +280,7 @@ TEST(Batch, CsvRows) {
     // neither.
     for (const bool cancelled : {false, true}) {
         MemoryIo memory("8d3cb34e5ac9dc18d1971fa3378d3c0c\n");
-        memory.io.find_guids = [&](std::span<const GuidBytes> guids, const GuidSearchOptions&) {
+        memory.io.find_guids = [&](std::span<const AccountDigest> guids, const GuidSearchOptions&) {
             GuidSearchResult found;
             found.accounts.assign(guids.size(), AccountNumber{12229257});
             found.cancelled = cancelled;
@@ -286,11 +288,10 @@ TEST(Batch, CsvRows) {
         };
         EXPECT_EQ(memory.Run({"--csv", "--find-guids"}),
                   cancelled ? kExitInterrupted : kExitConverted);
-        EXPECT_EQ(memory.out, cancelled
-                                  ? ""
-                                  : header + "8d3cb34e5ac9dc18d1971fa3378d3c0c" +
-                                        expected.substr(header.size() + 8, expected.find("\"'-2") -
-                                                                               header.size() - 8));
+        std::string row =
+            expected.substr(header.size() + 8, expected.find("\"'-2") - header.size() - 8);
+        row.replace(row.rfind("account"), 7, "guid");  // the form it was read as
+        EXPECT_EQ(memory.out, cancelled ? "" : header + "8d3cb34e5ac9dc18d1971fa3378d3c0c" + row);
     }
 }
 

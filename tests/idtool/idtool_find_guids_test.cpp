@@ -37,7 +37,7 @@ std::string Id64Text(AccountNumber account) {
 // The real search, over kFirst..kLast only, noting how it was asked.
 struct SmallSearch {
     explicit SmallSearch(MemoryIo& memory) {
-        memory.io.find_guids = [this](std::span<const GuidBytes> guids,
+        memory.io.find_guids = [this](std::span<const AccountDigest> guids,
                                       const GuidSearchOptions& options) {
             ++calls;
             targets = guids.size();
@@ -94,9 +94,12 @@ TEST(FindGuids, AnswersAreWhatTheirIdsWouldGive) {
         args.push_back(guid);
         ASSERT_EQ(by_guid.Run(args), kExitConverted) << by_guid.err;
         std::string expected = by_id.out;
-        // JSON quotes the input as given.
+        // JSON quotes the input as given; the table and JSON say what it was read as.
         if (const std::size_t at = expected.find(id64); format.size() == 1 && at != expected.npos) {
             expected.replace(at, id64.size(), guid);
+        }
+        if (const std::size_t at = expected.rfind("id64"); format.size() < 2) {
+            expected.replace(at, 4, "guid");
         }
         EXPECT_EQ(by_guid.out, expected);
         EXPECT_EQ(by_guid.err, "");
@@ -111,6 +114,57 @@ TEST(FindGuids, WithoutTheFlagAGuidIsRejectedAndNothingSearched) {
     EXPECT_EQ(memory.out, "\n12229257\n");
     EXPECT_EQ(search.calls, 0);
     EXPECT_NE(memory.err.find("a GUID names no account by itself; vessmark-id --find-guids "
+                              "searches every public account for it, about "),
+              std::string::npos)
+        << memory.err;
+    EXPECT_NE(memory.err.find(" on this computer\n"), std::string::npos) << memory.err;
+}
+
+// DayZ ids among GUIDs and other lines: one search for all of them, each answered in its
+// line's place, whichever alphabet and with or without its '='; a near miss told what is
+// wrong, one no account has rejected as a GUID would be.
+TEST(FindGuids, DayzIdsAreFoundWithTheGuidsInOnePass) {
+    // Written out from Python's hashlib and base64: 12229257's, kLast's in the standard
+    // alphabet without its '=' (URL-safe: dgJV1_AvGNr5qFHEkT-4...), and kLast + 1's.
+    const std::string dayz = "zKnFyBXsbj6OjYi10pmF9SS8N8ohab7FeIxOsqKXxK4=";
+    const std::string standard = "dgJV1/AvGNr5qFHEkT+4pO1BHkDTZJ16bDav2WkGoak";
+    const std::string absent = "RG0y10xb8VyXo6p1oiAP--kyg2Tqg50aGqE44gMHaVQ=";
+    const std::string input = dayz + "\n" + GuidText(kFirst) + "\n" + standard + "\n" +
+                              dayz.substr(0, 42) + "\n" + absent + "\nSTEAM:110000100BA9A89\n";
+    MemoryIo memory(input, 7);
+    SmallSearch search(memory);
+    EXPECT_EQ(memory.Run({"--find-guids", "--csv"}), kExitRejected);
+    EXPECT_EQ(search.calls, 1);
+    EXPECT_EQ(search.targets, 4u);  // the GUID and three DayZ ids, in one pass
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < memory.out.size();) {
+        const std::size_t end = memory.out.find("\r\n", at);
+        lines.push_back(memory.out.substr(at, end - at));
+        at = end + 2;
+    }
+    ASSERT_EQ(lines.size(), 7u) << memory.out;
+    EXPECT_TRUE(lines[1].starts_with(dayz + ",12229257,")) << lines[1];
+    EXPECT_TRUE(lines[1].ends_with(",dayz,")) << lines[1];
+    EXPECT_NE(lines[2].find("," + Id64Text(kFirst) + ","), std::string::npos) << lines[2];
+    EXPECT_TRUE(lines[2].ends_with(",guid,")) << lines[2];
+    EXPECT_NE(lines[3].find("," + Id64Text(kLast) + ","), std::string::npos) << lines[3];
+    EXPECT_TRUE(lines[6].starts_with("STEAM:110000100BA9A89,12229257,")) << lines[6];
+    EXPECT_TRUE(lines[6].ends_with(",,individual,public,1,fivem,")) << lines[6];
+    EXPECT_EQ(memory.err,
+              "vessmark-id: line 4: '" + dayz.substr(0, 42) +
+                  "' is not a Steam account id: a DayZ id is 44 characters of Base64 ending in =, "
+                  "or the 43 before it\n"
+                  "vessmark-id: line 5: '" +
+                  absent + "' was not found: no public Steam account has this DayZ id\n");
+}
+
+TEST(FindGuids, WithoutTheFlagADayzIdGetsTheGuidsHint) {
+    MemoryIo memory("zKnFyBXsbj6OjYi10pmF9SS8N8ohab7FeIxOsqKXxK4=\n");
+    SmallSearch search(memory);
+    EXPECT_EQ(memory.Run({"--field", "form"}), kExitRejected);
+    EXPECT_EQ(memory.out, "\n");
+    EXPECT_EQ(search.calls, 0);
+    EXPECT_NE(memory.err.find("a DayZ id names no account by itself; vessmark-id --find-guids "
                               "searches every public account for it, about "),
               std::string::npos)
         << memory.err;
@@ -187,6 +241,10 @@ TEST(FindGuids, ProgressLineOnlyOnATerminal) {
               "50% searched, 215 million accounts/s, 0:10 left, 1 of 3 GUIDs found");
     EXPECT_EQ(SearchProgressText({0, std::uint64_t{1} << 32, 0}, 0.0, 1),
               "0% searched, starting, 0 of 1 GUID found");
+    EXPECT_EQ(SearchProgressText({0, std::uint64_t{1} << 32, 0}, 0.0, {0, 1}),
+              "0% searched, starting, 0 of 1 DayZ id found");
+    EXPECT_EQ(SearchProgressText({0, std::uint64_t{1} << 32, 2}, 0.0, {1, 2}),
+              "0% searched, starting, 2 of 3 GUIDs and DayZ ids found");
 }
 
 TEST(FindGuids, InterruptedSearchWritesNoOutputAndExits130) {
@@ -234,7 +292,7 @@ TEST(FindGuids, InternalFailuresSayWhatAndExitWithTheirOwnStatus) {
         SCOPED_TRACE(c.what);
         const std::string input = "12229257\n" + GuidText(12229257) + "\n";
         MemoryIo memory(input);
-        memory.io.find_guids = [&](std::span<const GuidBytes>, const GuidSearchOptions&) {
+        memory.io.find_guids = [&](std::span<const AccountDigest>, const GuidSearchOptions&) {
             c.fail();
             return GuidSearchResult{};
         };

@@ -55,37 +55,39 @@ TEST(Kinds, EachKindWritesItsOwnForms) {
          "\"guid\":\"8d3cb34e5ac9dc18d1971fa3378d3c0c\",\"steamid\":\"1:6114628\","
          "\"profile\":\"http://steamcommunity.com/profiles/76561197972494985/\","
          "\"steam2\":\"STEAM_0:1:6114628\",\"steam3\":\"[U:1:12229257]\",\"invite\":\"qpn-pmn\","
-         "\"friend\":\"ALQF4-BYCA\",\"type\":\"individual\",\"universe\":\"public\","
-         "\"instance\":1}"},
+         "\"friend\":\"ALQF4-BYCA\",\"fivem\":\"steam:110000100ba9a89\","
+         "\"dayz\":\"zKnFyBXsbj6OjYi10pmF9SS8N8ohab7FeIxOsqKXxK4=\",\"type\":\"individual\","
+         "\"universe\":\"public\",\"instance\":1,\"form\":\"steam3\"}"},
         {"[g:1:4]",
          "{\"input\":\"[g:1:4]\",\"account\":4,\"id64\":\"103582791429521412\","
          "\"steam3\":\"[g:1:4]\",\"group\":\"http://steamcommunity.com/gid/103582791429521412/\","
-         "\"type\":\"clan\",\"universe\":\"public\",\"instance\":0}"},
+         "\"type\":\"clan\",\"universe\":\"public\",\"instance\":0,\"form\":\"steam3\"}"},
         {"https://steamcommunity.com/gid/103582791429521412/members",
          "{\"input\":\"https://steamcommunity.com/gid/103582791429521412/members\",\"account\":4,"
          "\"id64\":\"103582791429521412\",\"steam3\":\"[g:1:4]\","
          "\"group\":\"http://steamcommunity.com/gid/103582791429521412/\",\"type\":\"clan\","
-         "\"universe\":\"public\",\"instance\":0}"},
+         "\"universe\":\"public\",\"instance\":0,\"form\":\"group\"}"},
         {"90073951052497019",
          "{\"input\":\"90073951052497019\",\"account\":123,\"id64\":\"90073951052497019\","
          "\"steam3\":\"[A:1:123:456]\",\"type\":\"anonymous game server\","
-         "\"universe\":\"public\",\"instance\":456}"},
+         "\"universe\":\"public\",\"instance\":456,\"form\":\"id64\"}"},
         {"[M:1:5:0]",
          "{\"input\":\"[M:1:5:0]\",\"account\":5,\"id64\":\"81064793292668933\","
          "\"steam3\":\"[M:1:5:0]\",\"type\":\"multiseat\",\"universe\":\"public\","
-         "\"instance\":0}"},
+         "\"instance\":0,\"form\":\"steam3\"}"},
         {"[c:1:77]",
          "{\"input\":\"[c:1:77]\",\"account\":77,\"id64\":\"110338190870577229\","
          "\"steam3\":\"[c:1:77]\",\"type\":\"chat\",\"universe\":\"public\","
-         "\"instance\":524288}"},
+         "\"instance\":524288,\"form\":\"steam3\"}"},
         {"STEAM_2:1:6114628",
          "{\"input\":\"STEAM_2:1:6114628\",\"account\":12229257,\"id64\":\"148618792010422921\","
          // The GUID of that id's own eight bytes.
          "\"guid\":\"5c81f185bf6ae7f6148624dad381071e\","
          "\"profile\":\"http://steamcommunity.com/profiles/148618792010422921/\","
          "\"steam2\":\"STEAM_2:1:6114628\",\"steam3\":\"[U:2:12229257]\","
-         "\"type\":\"individual\","
-         "\"universe\":\"beta\",\"instance\":1}"},
+         "\"fivem\":\"steam:210000100ba9a89\","
+         "\"dayz\":\"5wNHp5E3xlQxkXcp79LxWlDyr7tClU62zhulfTNM_EA=\",\"type\":\"individual\","
+         "\"universe\":\"beta\",\"instance\":1,\"form\":\"steam2\"}"},
     };
     std::string input;
     for (const auto& c : cases) input.append(c.input).append("\n");

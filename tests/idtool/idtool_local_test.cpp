@@ -108,8 +108,9 @@ TEST(Local, TableOneBlockPerAccount) {
                               "Last login:  unknown\nUIDx32       " +
                               std::to_string(Row(2).account) + "\n"),
               std::string::npos);
-    // Blocks apart by one empty line: 4 lines of the account, 13 of its id's table.
-    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 3 * (4 + 13) + 2);
+    // Blocks apart by one empty line: 4 lines of the account, 15 of its id's table (no
+    // "Read as:": the id was not read from text).
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 3 * (4 + 15) + 2);
     // No raw control character anywhere.
     for (const char c : result.out) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20);
 
@@ -136,6 +137,8 @@ TEST(Local, JsonLinesAndFields) {
                     std::string(row.profile) + "\",\"steam2\":\"" + std::string(row.steam2) +
                     "\",\"steam3\":\"" + std::string(row.steam3) + "\",\"invite\":\"" +
                     std::string(row.invite) + "\",\"friend\":\"" + std::string(row.friend_code) +
+                    "\",\"fivem\":\"" + std::string(row.fivem) + "\",\"dayz\":\"" +
+                    std::string(row.dayz) +
                     R"(","type":"individual","universe":"public","instance":1)" + tails[i] + "\n";
     }
     EXPECT_EQ(result.out, expected);
@@ -177,12 +180,14 @@ TEST(Local, CsvRowsAreTheConvertersWithTheAccountsCells) {
         {Row(0).account, "-2+3", "=HYPERLINK(\"http://x\")", true, 951782400},
         {Row(1).account, "@sum", "+1\x1B, \"ok\"", false, std::nullopt},
     };
-    // The converter's row for the same id, without its input and error cells.
+    // The converter's row for the same id, without its input and error cells, and with
+    // no form: an account Steam lists was not read from text.
     const auto forms = [](std::string_view id64) {
         MemoryIo memory;
         memory.Run({"--csv", id64});
         const std::string row = memory.out.substr(memory.out.find("\r\n") + 2);
-        return row.substr(row.find(',') + 1, row.size() - row.find(',') - 4);
+        std::string cells = row.substr(row.find(',') + 1, row.size() - row.find(',') - 4);
+        return cells.erase(cells.rfind(",id64") + 1);
     };
     std::string header;
     for (const IdFieldInfo& info : kIdFields) header.append(info.name).push_back(',');

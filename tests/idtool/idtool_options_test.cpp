@@ -252,7 +252,7 @@ TEST(Options, RangesTakeTheirEdgesAndRefuseWhatIsPast) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         MemoryIo memory;
         unsigned jobs = 0;
-        memory.io.find_guids = [&](std::span<const GuidBytes> guids,
+        memory.io.find_guids = [&](std::span<const AccountDigest> guids,
                                    const GuidSearchOptions& options) {
             jobs = options.jobs;
             GuidSearchResult found;

@@ -132,7 +132,7 @@ class SteamHome : public ::testing::Test {
 TEST_F(SteamHome, ActiveFromRegistryVdf) {
     ProgramResult result = RunIdToolProgram({"--active"});
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.out, Table(RowOf(12229257)));
+    EXPECT_EQ(result.out, Table(RowOf(12229257), "account"));
     EXPECT_EQ(result.err, "");
 
     std::ofstream(home_ / ".steam/registry.vdf")

@@ -22,7 +22,7 @@ namespace {
 TEST(Program, OneIdPrintsTheTable) {
     const ProgramResult result = RunIdToolProgram({"https://s.team/p/qpn-pmn"});
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.out, Table(RowOf(12229257)));
+    EXPECT_EQ(result.out, Table(RowOf(12229257), "invite"));
     EXPECT_EQ(result.err, "");
 }
 
@@ -31,7 +31,7 @@ TEST(Program, SeveralIdsPrintTablesAndReportRejects) {
         RunIdToolProgram({"SUCVS-FADA", "STEAM_0:1:9999999999", "819", "--steam2-prefix", "1"});
     EXPECT_EQ(result.exit_code, 1);
     // The option applies to every id, wherever it stands.
-    std::string tables = Table(RowOf(22202)) + "\n" + Table(RowOf(819));
+    std::string tables = Table(RowOf(22202), "friend") + "\n" + Table(RowOf(819), "account");
     for (std::size_t at = 0; (at = tables.find("STEAM_0", at)) != std::string::npos;) {
         tables[at + 6] = '1';
     }
@@ -45,9 +45,9 @@ TEST(Program, JsonAndFieldsKeepOneLinePerId) {
     const fixture::Row& row = RowOf(4294967295u);
     ProgramResult result = RunIdToolProgram({"--json", std::string(row.friend_code), "0", "1"});
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.out, Json(row, row.friend_code) +
+    EXPECT_EQ(result.out, Json(row, row.friend_code, "friend") +
                               "{\"input\":\"0\",\"error\":\"the account number must not be 0\"}\n" +
-                              Json(RowOf(1), "1"));
+                              Json(RowOf(1), "1", "account"));
 
     const std::vector<std::pair<std::string, std::string_view>> fields = {
         {"account", "4294967295"}, {"id64", row.id64},       {"guid", row.guid},
@@ -84,7 +84,8 @@ TEST(Program, StandardInputStaysAligned) {
     // JSON is the default for standard input: a table would span lines.
     result = RunIdToolProgram({}, "1\nqpn-pmn\n");
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.out, Json(RowOf(1), "1") + Json(RowOf(12229257), "qpn-pmn"));
+    EXPECT_EQ(result.out,
+              Json(RowOf(1), "1", "account") + Json(RowOf(12229257), "qpn-pmn", "invite"));
     EXPECT_EQ(result.err, "");
 }
 
@@ -181,7 +182,7 @@ const std::vector<InputCase>& InputCases() {
         {"blank and comment lines in a ban list",
          {},
          "# ban list\n\n  12229257  \n   # reason: cheating\n\t\n",
-         "null\nnull\n" + Json(RowOf(12229257), "12229257") + "null\nnull\n",
+         "null\nnull\n" + Json(RowOf(12229257), "12229257", "account") + "null\nnull\n",
          0,
          ""},
         {"a rejected line in JSON",
@@ -267,14 +268,15 @@ TEST(Program, CsvIsTheSameBytesOnEverySystem) {
     const ProgramResult result = RunIdToolProgram({"--csv"}, "12229257\n=1+1\n\n");
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.raw_out,
-              "input,account,id64,guid,steamid,profile,steam2,steam3,invite,friend,group,type,"
-              "universe,instance,error\r\n"
+              "input,account,id64,guid,steamid,profile,steam2,steam3,invite,friend,fivem,dayz,"
+              "group,type,universe,instance,form,error\r\n"
               "12229257,12229257,76561197972494985,8d3cb34e5ac9dc18d1971fa3378d3c0c,1:6114628,"
               "http://steamcommunity.com/profiles/76561197972494985/,STEAM_0:1:6114628,"
-              "[U:1:12229257],qpn-pmn,ALQF4-BYCA,,individual,public,1,\r\n"
-              "\"'=1+1\",,,,,,,,,,,,,,\"expected an account number, a SteamID64, STEAM_X:Y:Z, "
+              "[U:1:12229257],qpn-pmn,ALQF4-BYCA,steam:110000100ba9a89,"
+              "zKnFyBXsbj6OjYi10pmF9SS8N8ohab7FeIxOsqKXxK4=,,individual,public,1,account,\r\n"
+              "\"'=1+1\",,,,,,,,,,,,,,,,,\"expected an account number, a SteamID64, STEAM_X:Y:Z, "
               "X:Y, [U:1:N], a profile address, an invite code or a friend code\"\r\n" +
-                  std::string(14, ',') + "\r\n");
+                  std::string(17, ',') + "\r\n");
 }
 
 struct UsageCase {
@@ -284,8 +286,9 @@ struct UsageCase {
 
 TEST(Program, UsageErrorsExitWithTwo) {
     const std::string kFields =
-        "account, id64, guid, steamid, profile, steam2, steam3, invite, friend, group, type, "
-        "universe, instance (with --local also persona, most_recent, last_login, login)";
+        "account, id64, guid, steamid, profile, steam2, steam3, invite, friend, fivem, dayz, "
+        "group, type, universe, instance, form (with --local also persona, most_recent, "
+        "last_login, login)";
     // Exit codes are told in --help.
     const std::string help = RunIdToolProgram({"--help"}).out;
     EXPECT_NE(help.find("  3  standard input could not be read"), std::string::npos);
@@ -308,6 +311,8 @@ TEST(Program, UsageErrorsExitWithTwo) {
         {{"--local", "--field", "login"}, "--field login needs --show-login"},
         {{"--local", "--field", "group"},
          "--field group is not a form of the individual accounts --local lists"},
+        {{"--local", "--field", "form"},
+         "--field form is not a form of the individual accounts --local lists"},
         {{"--local", "--resolve"}, "--local and --resolve cannot be combined"},
     };
     for (const UsageCase& c : cases) {

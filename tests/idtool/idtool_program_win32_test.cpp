@@ -45,7 +45,7 @@ TEST_F(ActiveUser, ConvertsTheSignedInAccount) {
     SetDword(12229257);
     ProgramResult result = RunIdToolProgram({"--active"});
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.out, Table(RowOf(12229257)));
+    EXPECT_EQ(result.out, Table(RowOf(12229257), "account"));
     EXPECT_EQ(result.err, "");
 
     SetDword(4294967295u);

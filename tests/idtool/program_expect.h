@@ -32,7 +32,8 @@ inline const fixture::Row& RowOf(std::uint32_t account) {
     throw std::logic_error("account not in the fixture");
 }
 
-inline std::string Table(const fixture::Row& row) {
+// An id's table; with form, as read from text in that form.
+inline std::string Table(const fixture::Row& row, std::string_view form = {}) {
     const std::string invite(row.invite);
     return "UIDx32       " + std::to_string(row.account) + "\n" + "UIDx64       " +
            std::string(row.id64) + "\n" + "GUID:        " + std::string(row.guid) + "\n" +
@@ -42,18 +43,23 @@ inline std::string Table(const fixture::Row& row) {
            "Steam3:      " + std::string(row.steam3) + "\n" + "Invite code: " + invite + "\n" +
            "Invite link: https://s.team/p/" + invite + "\n" +
            "Friend code: " + std::string(row.friend_code) + "\n" +
-           // The parts, after the nine forms of an individual.
-           "Type:        individual\nUniverse:    public\nInstance:    1\n";
+           "FiveM:       " + std::string(row.fivem) + "\n" +
+           "DayZ:        " + std::string(row.dayz) + "\n" +
+           // The parts, after the eleven forms of an individual.
+           "Type:        individual\nUniverse:    public\nInstance:    1\n" +
+           (form.empty() ? std::string() : "Read as:     " + std::string(form) + "\n");
 }
 
-inline std::string Json(const fixture::Row& row, std::string_view input) {
+inline std::string Json(const fixture::Row& row, std::string_view input, std::string_view form) {
     const auto q = [](std::string_view text) { return "\"" + std::string(text) + "\""; };
     return "{\"input\":" + q(input) + ",\"account\":" + std::to_string(row.account) +
            ",\"id64\":" + q(row.id64) + ",\"guid\":" + q(row.guid) +
            ",\"steamid\":" + q(row.steamid) + ",\"profile\":" + q(row.profile) +
            ",\"steam2\":" + q(row.steam2) + ",\"steam3\":" + q(row.steam3) +
            ",\"invite\":" + q(row.invite) + ",\"friend\":" + q(row.friend_code) +
-           ",\"type\":\"individual\",\"universe\":\"public\",\"instance\":1}\n";
+           ",\"fivem\":" + q(row.fivem) + ",\"dayz\":" + q(row.dayz) +
+           ",\"type\":\"individual\",\"universe\":\"public\",\"instance\":1,\"form\":" + q(form) +
+           "}\n";
 }
 
 // The accounts of tests/steamfiles/steam/config/loginusers.vdf, the most recent first.

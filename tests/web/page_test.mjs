@@ -102,7 +102,7 @@ function sameBytes(actual, expected, what) {
 function checkCsv(bytes, nativeJson) {
   const [header, ...rows] = csvRows(bytes.toString('utf8'));
   const names = ['account', 'id64', 'guid', 'steamid', 'profile', 'steam2', 'steam3', 'invite',
-                 'friend', 'group', 'type', 'universe', 'instance'];
+                 'friend', 'fivem', 'dayz', 'group', 'type', 'universe', 'instance', 'form'];
   assert.deepEqual(header, ['input', ...names, 'error']);
   const json = nativeJson.toString('utf8').split('\n').slice(0, -1).map((line) => JSON.parse(line));
   assert.equal(rows.length, json.length, 'a row a line');
@@ -117,8 +117,9 @@ function checkCsv(bytes, nativeJson) {
 const lineCount = (text) => text.split('\n').length - 1;
 
 // Expectations written out here, not taken from a build: the man page's forms of
-// 12229257, its GUID from Python's hashlib
+// 12229257, its GUID and DayZ id from Python's hashlib and base64
 //   hashlib.md5(b'BE' + (76561197960265728 + 12229257).to_bytes(8, 'little')).hexdigest()
+//   base64.urlsafe_b64encode(hashlib.sha256(b'76561197972494985').digest())
 // a clan, a cell a spreadsheet would run as a formula (written with a leading ' inside
 // quotes), a nine-letter invite link (at most eight letters: more would be cut to 32 bits
 // and name another account), a blank line and a comment.
@@ -130,26 +131,29 @@ const known = {
         '"guid":"8d3cb34e5ac9dc18d1971fa3378d3c0c","steamid":"1:6114628",' +
         '"profile":"http://steamcommunity.com/profiles/76561197972494985/",' +
         '"steam2":"STEAM_0:1:6114628","steam3":"[U:1:12229257]","invite":"qpn-pmn",' +
-        '"friend":"ALQF4-BYCA","type":"individual","universe":"public","instance":1}\n' +
+        '"friend":"ALQF4-BYCA","fivem":"steam:110000100ba9a89",' +
+        '"dayz":"zKnFyBXsbj6OjYi10pmF9SS8N8ohab7FeIxOsqKXxK4=","type":"individual",' +
+        '"universe":"public","instance":1,"form":"account"}\n' +
         '{"input":"[g:1:4]","account":4,"id64":"103582791429521412","steam3":"[g:1:4]",' +
         '"group":"http://steamcommunity.com/gid/103582791429521412/","type":"clan",' +
-        '"universe":"public","instance":0}\n' +
+        '"universe":"public","instance":0,"form":"steam3"}\n' +
         '{"input":"-2+3","error":"expected an account number, a SteamID64, STEAM_X:Y:Z, X:Y, ' +
         '[U:1:N], a profile address, an invite code or a friend code"}\n' +
         '{"input":"https://s.team/p/cbbbbbbbc","error":"an invite code has 1 to 8 letters"}\n' +
         'null\nnull\n',
-  csv: 'input,account,id64,guid,steamid,profile,steam2,steam3,invite,friend,group,type,universe,' +
-       'instance,error\r\n' +
+  csv: 'input,account,id64,guid,steamid,profile,steam2,steam3,invite,friend,fivem,dayz,group,' +
+       'type,universe,instance,form,error\r\n' +
        '12229257,12229257,76561197972494985,8d3cb34e5ac9dc18d1971fa3378d3c0c,1:6114628,' +
        'http://steamcommunity.com/profiles/76561197972494985/,STEAM_0:1:6114628,[U:1:12229257],' +
-       'qpn-pmn,ALQF4-BYCA,,individual,public,1,\r\n' +
-       '[g:1:4],4,103582791429521412,,,,,[g:1:4],,,' +
-       'http://steamcommunity.com/gid/103582791429521412/,clan,public,0,\r\n' +
-       '"\'-2+3",,,,,,,,,,,,,,"expected an account number, a SteamID64, STEAM_X:Y:Z, X:Y, ' +
+       'qpn-pmn,ALQF4-BYCA,steam:110000100ba9a89,zKnFyBXsbj6OjYi10pmF9SS8N8ohab7FeIxOsqKXxK4=,,' +
+       'individual,public,1,account,\r\n' +
+       '[g:1:4],4,103582791429521412,,,,,[g:1:4],,,,,' +
+       'http://steamcommunity.com/gid/103582791429521412/,clan,public,0,steam3,\r\n' +
+       '"\'-2+3",,,,,,,,,,,,,,,,,"expected an account number, a SteamID64, STEAM_X:Y:Z, X:Y, ' +
        '[U:1:N], a profile address, an invite code or a friend code"\r\n' +
-       'https://s.team/p/cbbbbbbbc,,,,,,,,,,,,,,an invite code has 1 to 8 letters\r\n' +
-       ',,,,,,,,,,,,,,\r\n' +
-       '# a comment,,,,,,,,,,,,,,\r\n',
+       'https://s.team/p/cbbbbbbbc,,,,,,,,,,,,,,,,,an invite code has 1 to 8 letters\r\n' +
+       ',,,,,,,,,,,,,,,,,\r\n' +
+       '# a comment,,,,,,,,,,,,,,,,,\r\n',
 };
 
 
@@ -713,6 +717,40 @@ describe(`vessmark-id.html in ${browserName}`, () => {
                                          ['CSV', ['--csv']]]);
     // Found: a GUID line's GUID is its own, written in lower case.
     assert.equal(saved.GUIDs.toString('utf8').split('\n')[1], G[1]);
+    await close();
+  });
+
+  test('a search: DayZ ids with the GUIDs in one pass, rows marked, downloads equal to --find-guids',
+       async () => {
+    // DayZ ids written out from Python's hashlib and base64
+    //   base64.urlsafe_b64encode(hashlib.sha256(b'76561197960331264').digest())
+    // 65536's in the standard alphabet without its '=', 16777215's, 12229257's, one no
+    // account has (its last digit changed), one of 45 characters; a GUID and an id between.
+    const lines = ['o0EvVsFpiiZa/ruMFEoXhozmqPQfAWwoxnENPEbtZQ4', hashlibGuids[1],
+                   's11lHrFscRw3Rpjv-XWkNUHC0zM0EM3qL0BkoI5H2jE=', '12229257',
+                   'zKnFyBXsbj6OjYi10pmF9SS8N8ohab7FeIxOsqKXxK4=',
+                   'zKnFyBXsbj6OjYi10pmF9SS8N8ohab7FeIxOsqKXxK8=',
+                   'zKnFyBXsbj6OjYi10pmF9SS8N8ohab7FeIxOsqKXxK4=A'];
+    const input = lines.join('\n') + '\n';
+    const accounts = [65536, 1, 16777215, 12229257, 12229257, null, null];
+    const marked = [true, true, true, false, true, true, false];
+    const {page, close, downloads} = await openPage();
+    await fill(page, input);
+    await converted(page);
+    let rows = await tableRows(page);
+    assert.deepEqual(rows.map((row) => /\bguid\b/.test(row.className)), marked, 'digest rows marked');
+    await findGuids(page, '0-16777215');
+    await searched(page);
+    rows = await tableRows(page);
+    rows.forEach(({cells}, i) => {
+      if (accounts[i] !== null) assert.equal(cells[1], String(accounts[i]), `line ${i + 1}`);
+    });
+    assert.equal(rows[5].cells[1], 'Rejected: no public Steam account has this DayZ id');
+    assert.equal(await textOf(page, '#summary'),
+                 '7 lines: 5 converted, 2 rejected, 0 blank or comments.');
+    await sameAsFindGuids(page, downloads, input,
+                          [['GUIDs', ['--field', 'guid']], ['JSON Lines', ['--json']],
+                           ['CSV', ['--csv']]]);
     await close();
   });
 

@@ -87,7 +87,7 @@ function onConverterMessage(event) {
     showConverted(message);
   } else if (message.type === 'digests') {
     state.busy = false;
-    startSearch(message.digests);
+    startSearch(message.digests, message.dayz);
   } else if (message.type === 'exported') {
     state.busy = false;
     state.results.set(message.format, message.blob);

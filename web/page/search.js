@@ -1,4 +1,5 @@
-// The search: the converter gives the GUIDs' digests (vessmark-id --find-guids' batch),
+// The search: the converter gives the GUIDs' and DayZ ids' digests (vessmark-id
+// --find-guids' batch),
 // one search worker per core (worker/search.js) scans shares of the accounts with the
 // search's module, and the accounts found go back to the converter, which converts every
 // line again with them. Each worker is handed a share at a time, and one more as each is
@@ -73,18 +74,22 @@ function measureRate(module) {
   });
 }
 
-/** @param {ArrayBuffer} digests */
-function startSearch(digests) {
+/**
+ * @param {ArrayBuffer} digests
+ * @param {ArrayBuffer} dayz
+ */
+function startSearch(digests, dayz) {
   if (state.searching) return;
   /** @type {SearchRun} */
-  const run = {job: state.job, workers: [], accounts: new Map(), total: digests.byteLength / 16,
+  const run = {job: state.job, workers: [], accounts: new Map(),
+               total: digests.byteLength / 16 + dayz.byteLength / 32,
                first: 0, end: 0, next: 0, done: 0, started: 0};
   state.searching = run;
   // A download now would restart the converter, which holds the input for the answer.
   for (const button of state.downloads) button.disabled = true;
   setPhase('searching');
   searchCompiled.then((module) => {
-    if (state.searching === run) runSearch(run, module, digests);
+    if (state.searching === run) runSearch(run, module, digests, dayz);
   });
 }
 
@@ -92,8 +97,9 @@ function startSearch(digests) {
  * @param {SearchRun} run
  * @param {WebAssembly.Module} module
  * @param {ArrayBuffer} digests
+ * @param {ArrayBuffer} dayz
  */
-function runSearch(run, module, digests) {
+function runSearch(run, module, digests, dayz) {
   const [first, last] = searchRange();
   run.first = first;
   run.end = last + 1;
@@ -133,7 +139,7 @@ function runSearch(run, module, digests) {
         showSearchProgress(run);
       }
     };
-    worker.postMessage({type: 'targets', module, digests});
+    worker.postMessage({type: 'targets', module, digests, dayz});
     run.workers.push(worker);
   }
   showSearchProgress(run);

@@ -98,12 +98,17 @@ function head(parts, lines) {
   return text + decoder.decode();
 }
 
-// The converter's input into the GUID batch: the GUIDs' digests, 16 bytes each.
+// The converter's input into the GUID batch: the GUIDs' digests, 16 bytes each, and the
+// DayZ ids', 32 bytes each.
 function keepGuids() {
   exports.vm_guids_begin();
   feedSource(exports.vm_guids_feed, kChunk, () => {});
   const count = exports.vm_guids_end();
-  return new Uint8Array(exports.memory.buffer, exports.vm_guids_digests(), 16 * count).slice();
+  const digests =
+      new Uint8Array(exports.memory.buffer, exports.vm_guids_digests(), 16 * count).slice();
+  const dayz = new Uint8Array(exports.memory.buffer, exports.vm_dayz_digests(),
+                              32 * exports.vm_dayz_count()).slice();
+  return {digests, dayz};
 }
 
 async function instantiate(module) {
@@ -164,8 +169,9 @@ onmessage = async (event) => {
     if (message.type === 'convert' || message.type === 'answer') {
       await convert(message);
     } else if (message.type === 'guids') {
-      const digests = keepGuids();
-      postMessage({type: 'digests', job: message.job, digests: digests.buffer}, [digests.buffer]);
+      const {digests, dayz} = keepGuids();
+      postMessage({type: 'digests', job: message.job, digests: digests.buffer, dayz: dayz.buffer},
+                  [digests.buffer, dayz.buffer]);
     } else if (message.type === 'export') {
       const parts = run(message.job, message.format, 0);
       postMessage({type: 'exported', job: message.job, format: message.format,

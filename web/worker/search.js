@@ -27,9 +27,12 @@ function handle(message) {
     instantiate(message.module);
     // The widest lanes, then the targets: at most 64 bytes each, besides the fixed part.
     const digests = new Uint8Array(message.digests);
+    const dayz = new Uint8Array(message.dayz);
     // The area first: making it may grow the memory, which detaches the buffer before.
     const area = search.vs_targets(digests.length / 16);
     new Uint8Array(search.memory.buffer, area, digests.length).set(digests);
+    const dayzArea = search.vs_dayz_targets(dayz.length / 32);
+    new Uint8Array(search.memory.buffer, dayzArea, dayz.length).set(dayz);
     search.vs_prepare(0xFFFFFFFF);
     postMessage({type: 'ready'});
   } else if (message.type === 'scan') {
