@@ -46,6 +46,8 @@ constexpr Arrow kArrows[] = {
     {"guidsearch", "identity/sha256.h"},
     {"guidsearch", "identity/sha256_constants.h"},
     {"convert", "identity/identity.h"},
+    {"convert", "identity/dayz_id.h"},
+    {"convert", "identity/sha256.h"},
     {"convert", "base/ascii.h"},
     {"convert", "base/decimal.h"},
     {"convert", "base/utf8.h"},
