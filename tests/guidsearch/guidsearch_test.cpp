@@ -209,16 +209,28 @@ TEST(GuidSearch, EveryWayOfFilteringFindsEveryTargetOnEveryWidth) {
          100,
          Compare::Words51},
     };
+    // The pair first, so that every way has it, then the others to find, the absent ones
+    // early among them (one in three): the last target, in the direct comparison's last
+    // place too, is one to find, so that a fault that drops the last place shows.
+    std::vector<AccountNumber> others = present;
+    others.erase(others.begin() + 5, others.begin() + 7);
     for (const auto& way : ways) {
-        // The pair first, so that every way has it.
         std::vector<AccountNumber> accounts = {present[5], present[6]};
-        for (AccountNumber a : present) {
-            if (accounts.size() + absent.size() < way.size && a != present[5] && a != present[6])
-                accounts.push_back(a);
+        std::vector<std::optional<AccountNumber>> expected = {present[5], present[6]};
+        auto next_other = others.cbegin();
+        auto next_absent = absent.cbegin();
+        while (accounts.size() < way.size) {
+            if (next_absent != absent.end() && accounts.size() % 3 == 2 &&
+                accounts.size() + 1 < way.size) {
+                accounts.push_back(*next_absent++);
+                expected.push_back(std::nullopt);
+            } else if (next_other != others.end()) {
+                accounts.push_back(*next_other);
+                expected.push_back(*next_other++);
+            } else {
+                break;
+            }
         }
-        const std::size_t found_count = accounts.size();
-        accounts.insert(accounts.end(), absent.begin(), absent.end());
-        accounts.resize(std::min(accounts.size(), way.size));
         std::vector<GuidBytes> digests;
         for (AccountNumber a : accounts) digests.push_back(GuidOf(a));
         for (GuidLanes lanes : SupportedGuidLanes()) {
@@ -228,10 +240,9 @@ TEST(GuidSearch, EveryWayOfFilteringFindsEveryTargetOnEveryWidth) {
             guidsearch::ScanRange(targets, guidsearch::LaneTable()[lanes.row].scan, filter, kFirst,
                                   std::uint64_t{kLast} + 1);
             for (std::size_t i = 0; i < accounts.size(); ++i) {
-                const std::optional<AccountNumber> expected =
-                    i < found_count ? std::optional(accounts[i]) : std::nullopt;
-                EXPECT_EQ(targets.AccountOf(i), expected)
-                    << way.name << ", " << GuidLanesName(lanes) << ", account " << accounts[i];
+                EXPECT_EQ(targets.AccountOf(i), expected[i])
+                    << way.name << ", " << GuidLanesName(lanes) << ", target " << i << " of "
+                    << accounts.size() << ", account " << accounts[i];
             }
         }
     }
