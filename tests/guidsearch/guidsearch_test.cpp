@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,16 @@
 #include "identity/identity.h"
 
 namespace vessmark {
+namespace guidsearch {
+
+// A way of filtering by its name in a failure's message.
+void PrintTo(Compare compare, std::ostream* out) {
+    constexpr const char* kNames[] = {"Direct44", "Bitmap44", "Words51"};
+    *out << kNames[static_cast<int>(compare)];
+}
+
+}  // namespace guidsearch
+
 namespace {
 
 GuidBytes GuidOf(AccountNumber account) {
@@ -245,6 +256,56 @@ TEST(GuidSearch, EveryWayOfFilteringFindsEveryTargetOnEveryWidth) {
                     << accounts.size() << ", account " << accounts[i];
             }
         }
+    }
+}
+
+// The plan as it ships changes its way of filtering at two sizes: past Filter::kMaxDirect
+// (16) targets word 44 goes to a bitmap, past 4,096 to words 51 and 52. Each size at either
+// side of each edge takes its own way, and finds every target (one of them outside the
+// range: not found) over a range that crosses an upper half, on every width and through
+// FindGuids.
+TEST(GuidSearch, ThePlansEdgesTakeTheirWayAndFindEveryTarget) {
+    using guidsearch::Compare;
+    static_assert(guidsearch::Filter::kMaxDirect == 16);
+    static_assert(guidsearch::FilterPlan{}.max_word44 == 4096);
+    const struct {
+        std::size_t size;
+        Compare compare;
+    } edges[] = {{16, Compare::Direct44},
+                 {17, Compare::Bitmap44},
+                 {4096, Compare::Bitmap44},
+                 {4097, Compare::Words51}};
+    constexpr AccountNumber kFirst = 0x5432FFFFu - 6000;
+    for (const auto& edge : edges) {
+        // Accounts evenly apart across the upper half's end, the middle one's GUID
+        // replaced by one outside the range.
+        const auto apart = static_cast<AccountNumber>(12288 / edge.size);
+        std::vector<AccountNumber> accounts;
+        for (AccountNumber i = 0; i < edge.size; ++i) accounts.push_back(kFirst + apart * i);
+        const AccountNumber last = accounts.back();
+        std::vector<std::optional<AccountNumber>> expected(accounts.begin(), accounts.end());
+        accounts[edge.size / 2] = last + 1;
+        expected[edge.size / 2] = std::nullopt;
+        std::vector<GuidBytes> digests;
+        for (AccountNumber a : accounts) digests.push_back(GuidOf(a));
+        const std::string name = std::to_string(edge.size) + " targets";
+
+        EXPECT_EQ(guidsearch::Targets(digests).compare(), edge.compare) << name;
+        for (GuidLanes lanes : SupportedGuidLanes()) {
+            guidsearch::Targets targets(digests);
+            guidsearch::ScanFilter filter(targets);
+            guidsearch::ScanRange(targets, guidsearch::LaneTable()[lanes.row].scan, filter, kFirst,
+                                  std::uint64_t{last} + 1);
+            std::vector<std::optional<AccountNumber>> found;
+            for (std::size_t i = 0; i < edge.size; ++i) found.push_back(targets.AccountOf(i));
+            EXPECT_EQ(found, expected) << name << ", " << GuidLanesName(lanes);
+        }
+        GuidSearchOptions options;
+        options.first = kFirst;
+        options.last = last;
+        options.jobs = 2;
+        const GuidSearchResult result = FindGuids(digests, options);
+        EXPECT_EQ(result.accounts, expected) << name << ", FindGuids";
     }
 }
 
