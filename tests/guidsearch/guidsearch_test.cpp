@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <future>
 #include <ostream>
 #include <random>
 #include <stdexcept>
@@ -497,6 +498,42 @@ TEST(GuidSearch, StopsWhenCancelled) {
     const GuidSearchResult none = FindGuids(targets, options);
     EXPECT_TRUE(none.cancelled);
     EXPECT_EQ(none.accounts_done, 0u);
+}
+
+// A cancel that comes once every account has been searched, as Ctrl-C can just as the
+// last piece ends, cancels nothing: the search is complete and says so, with a target it
+// did not find (one outside the range) reported as not there, not as unknown. The second
+// thread starts only once the first has searched everything, sets the cancel, and then
+// works: the search cannot end before it has seen the cancel.
+TEST(GuidSearch, ACancelAfterTheLastPieceKeepsTheFinishedSearch) {
+    const std::vector<GuidBytes> targets = {GuidOf(3000000), GuidOf(4194304)};
+    std::atomic<bool> cancel{false};
+    std::promise<void> first_done;
+    std::shared_future<void> first_done_seen = first_done.get_future().share();
+    unsigned starts = 0;
+    GuidSearchOptions options;
+    options.first = 0;
+    options.last = 4194303;  // four pieces, all of them the first thread's
+    options.jobs = 2;
+    options.cancel = &cancel;
+    options.start_thread = [&](std::function<void()> work) {
+        if (starts++ == 0) {
+            return std::thread([&first_done, work = std::move(work)] {
+                work();
+                first_done.set_value();
+            });
+        }
+        return std::thread([&cancel, first_done_seen, work = std::move(work)] {
+            first_done_seen.wait();
+            cancel = true;
+            work();
+        });
+    };
+    const GuidSearchResult result = FindGuids(targets, options);
+    EXPECT_EQ(result.threads, 2u);
+    EXPECT_EQ(result.accounts_done, 4194304u);
+    EXPECT_FALSE(result.cancelled);
+    EXPECT_EQ(result.accounts, (std::vector<std::optional<AccountNumber>>{3000000, std::nullopt}));
 }
 
 // The whole space, as vessmark-id searches it: accounts picked at random each run.
