@@ -169,6 +169,33 @@ TEST(DayzSearch, EveryWidthAndWayOfFilteringFindsPlantedTargetsAndNothingElse) {
     }
 }
 
+// The plan as it ships compares up to Filter::kMaxDirect (16) DayZ ids directly and more in
+// a bitmap: 16 and 17 ids each take their way, and each finds every id (the last place
+// one to find; the middle one outside the range, not found) across a share's end.
+TEST(DayzSearch, ThePlansEdgeTakesItsWayAndFindsEveryTarget) {
+    static_assert(guidsearch::Filter::kMaxDirect == 16);
+    constexpr AccountNumber kFirst = 34200, kLast = 34400;  // 34272: a share's first
+    for (const std::size_t size : {std::size_t{16}, std::size_t{17}}) {
+        std::vector<std::optional<AccountNumber>> expected;
+        for (std::size_t i = 0; i < size; ++i)
+            expected.push_back(
+                static_cast<AccountNumber>(kFirst + i * (kLast - kFirst) / (size - 1)));
+        expected[size / 2] = std::nullopt;
+        std::vector<DayzBytes> digests;
+        for (const auto& account : expected) digests.push_back(DayzOf(account.value_or(kLast + 1)));
+        const std::string name = std::to_string(size) + " ids";
+        EXPECT_EQ(guidsearch::DayzTargets(digests).filter().bitmap == nullptr, size == 16) << name;
+        for (const GuidLanes lanes : SupportedGuidLanes()) {
+            guidsearch::DayzTargets targets(digests);
+            guidsearch::ScanDayzRange(targets, guidsearch::LaneTable()[lanes.row].dayz_scan, kFirst,
+                                      std::uint64_t{kLast} + 1);
+            std::vector<std::optional<AccountNumber>> found;
+            for (std::size_t i = 0; i < size; ++i) found.push_back(targets.AccountOf(i));
+            EXPECT_EQ(found, expected) << name << ", " << GuidLanesName(lanes);
+        }
+    }
+}
+
 TEST(DayzSearch, GuidsAndDayzIdsAreAnsweredInTheOrderGiven) {
     const std::vector<AccountDigest> targets = {
         DayzOf(34272),

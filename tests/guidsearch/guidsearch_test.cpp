@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <future>
+#include <ostream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -22,6 +24,16 @@
 #include "identity/identity.h"
 
 namespace vessmark {
+namespace guidsearch {
+
+// A way of filtering by its name in a failure's message.
+void PrintTo(Compare compare, std::ostream* out) {
+    constexpr const char* kNames[] = {"Direct44", "Bitmap44", "Words51"};
+    *out << kNames[static_cast<int>(compare)];
+}
+
+}  // namespace guidsearch
+
 namespace {
 
 GuidBytes GuidOf(AccountNumber account) {
@@ -209,16 +221,28 @@ TEST(GuidSearch, EveryWayOfFilteringFindsEveryTargetOnEveryWidth) {
          100,
          Compare::Words51},
     };
+    // The pair first, so that every way has it, then the others to find, the absent ones
+    // early among them (one in three): the last target, in the direct comparison's last
+    // place too, is one to find, so that a fault that drops the last place shows.
+    std::vector<AccountNumber> others = present;
+    others.erase(others.begin() + 5, others.begin() + 7);
     for (const auto& way : ways) {
-        // The pair first, so that every way has it.
         std::vector<AccountNumber> accounts = {present[5], present[6]};
-        for (AccountNumber a : present) {
-            if (accounts.size() + absent.size() < way.size && a != present[5] && a != present[6])
-                accounts.push_back(a);
+        std::vector<std::optional<AccountNumber>> expected = {present[5], present[6]};
+        auto next_other = others.cbegin();
+        auto next_absent = absent.cbegin();
+        while (accounts.size() < way.size) {
+            if (next_absent != absent.end() && accounts.size() % 3 == 2 &&
+                accounts.size() + 1 < way.size) {
+                accounts.push_back(*next_absent++);
+                expected.push_back(std::nullopt);
+            } else if (next_other != others.end()) {
+                accounts.push_back(*next_other);
+                expected.push_back(*next_other++);
+            } else {
+                break;
+            }
         }
-        const std::size_t found_count = accounts.size();
-        accounts.insert(accounts.end(), absent.begin(), absent.end());
-        accounts.resize(std::min(accounts.size(), way.size));
         std::vector<GuidBytes> digests;
         for (AccountNumber a : accounts) digests.push_back(GuidOf(a));
         for (GuidLanes lanes : SupportedGuidLanes()) {
@@ -228,12 +252,61 @@ TEST(GuidSearch, EveryWayOfFilteringFindsEveryTargetOnEveryWidth) {
             guidsearch::ScanRange(targets, guidsearch::LaneTable()[lanes.row].scan, filter, kFirst,
                                   std::uint64_t{kLast} + 1);
             for (std::size_t i = 0; i < accounts.size(); ++i) {
-                const std::optional<AccountNumber> expected =
-                    i < found_count ? std::optional(accounts[i]) : std::nullopt;
-                EXPECT_EQ(targets.AccountOf(i), expected)
-                    << way.name << ", " << GuidLanesName(lanes) << ", account " << accounts[i];
+                EXPECT_EQ(targets.AccountOf(i), expected[i])
+                    << way.name << ", " << GuidLanesName(lanes) << ", target " << i << " of "
+                    << accounts.size() << ", account " << accounts[i];
             }
         }
+    }
+}
+
+// The plan as it ships changes its way of filtering at two sizes: past Filter::kMaxDirect
+// (16) targets word 44 goes to a bitmap, past 4,096 to words 51 and 52. Each size at either
+// side of each edge takes its own way, and finds every target (one of them outside the
+// range: not found) over a range that crosses an upper half, on every width and through
+// FindGuids.
+TEST(GuidSearch, ThePlansEdgesTakeTheirWayAndFindEveryTarget) {
+    using guidsearch::Compare;
+    static_assert(guidsearch::Filter::kMaxDirect == 16);
+    static_assert(guidsearch::FilterPlan{}.max_word44 == 4096);
+    const struct {
+        std::size_t size;
+        Compare compare;
+    } edges[] = {{16, Compare::Direct44},
+                 {17, Compare::Bitmap44},
+                 {4096, Compare::Bitmap44},
+                 {4097, Compare::Words51}};
+    constexpr AccountNumber kFirst = 0x5432FFFFu - 6000;
+    for (const auto& edge : edges) {
+        // Accounts evenly apart across the upper half's end, the middle one's GUID
+        // replaced by one outside the range.
+        const auto apart = static_cast<AccountNumber>(12288 / edge.size);
+        std::vector<AccountNumber> accounts;
+        for (AccountNumber i = 0; i < edge.size; ++i) accounts.push_back(kFirst + apart * i);
+        const AccountNumber last = accounts.back();
+        std::vector<std::optional<AccountNumber>> expected(accounts.begin(), accounts.end());
+        accounts[edge.size / 2] = last + 1;
+        expected[edge.size / 2] = std::nullopt;
+        std::vector<GuidBytes> digests;
+        for (AccountNumber a : accounts) digests.push_back(GuidOf(a));
+        const std::string name = std::to_string(edge.size) + " targets";
+
+        EXPECT_EQ(guidsearch::Targets(digests).compare(), edge.compare) << name;
+        for (GuidLanes lanes : SupportedGuidLanes()) {
+            guidsearch::Targets targets(digests);
+            guidsearch::ScanFilter filter(targets);
+            guidsearch::ScanRange(targets, guidsearch::LaneTable()[lanes.row].scan, filter, kFirst,
+                                  std::uint64_t{last} + 1);
+            std::vector<std::optional<AccountNumber>> found;
+            for (std::size_t i = 0; i < edge.size; ++i) found.push_back(targets.AccountOf(i));
+            EXPECT_EQ(found, expected) << name << ", " << GuidLanesName(lanes);
+        }
+        GuidSearchOptions options;
+        options.first = kFirst;
+        options.last = last;
+        options.jobs = 2;
+        const GuidSearchResult result = FindGuids(digests, options);
+        EXPECT_EQ(result.accounts, expected) << name << ", FindGuids";
     }
 }
 
@@ -425,6 +498,42 @@ TEST(GuidSearch, StopsWhenCancelled) {
     const GuidSearchResult none = FindGuids(targets, options);
     EXPECT_TRUE(none.cancelled);
     EXPECT_EQ(none.accounts_done, 0u);
+}
+
+// A cancel that comes once every account has been searched, as Ctrl-C can just as the
+// last piece ends, cancels nothing: the search is complete and says so, with a target it
+// did not find (one outside the range) reported as not there, not as unknown. The second
+// thread starts only once the first has searched everything, sets the cancel, and then
+// works: the search cannot end before it has seen the cancel.
+TEST(GuidSearch, ACancelAfterTheLastPieceKeepsTheFinishedSearch) {
+    const std::vector<GuidBytes> targets = {GuidOf(3000000), GuidOf(4194304)};
+    std::atomic<bool> cancel{false};
+    std::promise<void> first_done;
+    std::shared_future<void> first_done_seen = first_done.get_future().share();
+    unsigned starts = 0;
+    GuidSearchOptions options;
+    options.first = 0;
+    options.last = 4194303;  // four pieces, all of them the first thread's
+    options.jobs = 2;
+    options.cancel = &cancel;
+    options.start_thread = [&](std::function<void()> work) {
+        if (starts++ == 0) {
+            return std::thread([&first_done, work = std::move(work)] {
+                work();
+                first_done.set_value();
+            });
+        }
+        return std::thread([&cancel, first_done_seen, work = std::move(work)] {
+            first_done_seen.wait();
+            cancel = true;
+            work();
+        });
+    };
+    const GuidSearchResult result = FindGuids(targets, options);
+    EXPECT_EQ(result.threads, 2u);
+    EXPECT_EQ(result.accounts_done, 4194304u);
+    EXPECT_FALSE(result.cancelled);
+    EXPECT_EQ(result.accounts, (std::vector<std::optional<AccountNumber>>{3000000, std::nullopt}));
 }
 
 // The whole space, as vessmark-id searches it: accounts picked at random each run.
