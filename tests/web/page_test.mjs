@@ -754,6 +754,57 @@ describe(`vessmark-id.html in ${browserName}`, () => {
     await close();
   });
 
+  test('a search of the last share (accounts 4,293,918,720 to 4,294,967,295): its GUIDs and ' +
+       'DayZ ids found, up to the last account', async () => {
+    // Written out from Python's hashlib and base64, for id64 = 76561197960265728 + account:
+    //   hashlib.md5(b'BE' + id64.to_bytes(8, 'little')).hexdigest()
+    //   base64.urlsafe_b64encode(hashlib.sha256(str(id64).encode()).digest())
+    // The share's first and last accounts, and the first of the last piece a worker hands
+    // the module at once (65,536 accounts).
+    const lines = ['c6bcf755d1687164e88c3755eb045391',                       // 4294967295
+                   '00f6cf9d6e45ed092e1e601d691c444d',                       // 4293918720
+                   'd35c5abb40d8c649d1d0a8650456e6b1',                       // 4294901760
+                   'PQlM8fQLtVeQ7iWY-bqnAcuSkvA0Zcv3AG84qqEdc0Q=',           // 4294967295
+                   'Y27dx_7q21IzF3ZIudSdjM6i0SIOW3DR0ysnxzHEC_0='];          // 4293918720
+    const accounts = ['4294967295', '4293918720', '4294901760', '4294967295', '4293918720'];
+    assert.equal(guidOf(4294967295), lines[0]);
+    const {page, close} = await openPage();
+    await fill(page, lines.join('\n') + '\n');
+    await converted(page);
+    await findGuids(page, '4293918720-4294967295');
+    await searched(page);
+    assert.deepEqual((await tableRows(page)).map((row) => row.cells[1]), accounts);
+    assert.match(await textOf(page, '#search-status'), /^5 of 5 GUIDs found in /);
+    assert.equal(await textOf(page, '#summary'),
+                 '5 lines: 5 converted, 0 rejected, 0 blank or comments.');
+    await close();
+  });
+
+  test('a browser without WebAssembly SIMD converts, and says why it cannot search', async () => {
+    // The search's module is refused as such a browser refuses it: WebAssembly.validate
+    // answers false for it, before the page's script runs.
+    const {page, close} = await openPage({
+      initScript: () => {
+        WebAssembly.validate = () => {
+          window.refusedModule = true;
+          return false;
+        };
+      },
+    });
+    // Refused before the conversion: the page has its answer when it offers the search.
+    await page.waitForFunction(() => window.refusedModule);
+    await fill(page, `12229257\n${hashlibGuids[1]}\n`);
+    await converted(page);
+    assert.equal(await textOf(page, '#summary'),
+                 '2 lines: 1 converted, 1 rejected, 0 blank or comments.');
+    assert.equal(await textOf(page, '#search-status'),
+                 'Finding the account behind a GUID needs a browser with WebAssembly SIMD; ' +
+                 'this one converts, but cannot search.');
+    assert.ok(await page.$eval('#find', (button) => button.disabled), 'Find disabled');
+    assert.equal(await textOf(page, '#find'), 'Find the accounts behind this GUID');
+    await close();
+  });
+
   test('a search of a few GUIDs (compared at step 44), and 100,000 GUIDs in one pass', async () => {
     const {page, close, downloads} = await openPage();
     const few = `${hashlibGuids[65536]}\n${hashlibGuids[67108863]}\n`;
