@@ -21,8 +21,8 @@ import {after, before, describe, test} from 'node:test';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 import zlib from 'node:zlib';
 
-import {browserDriver, button, chooseFile, converted, download, fill, rowCount, showAllRows,
-        textOf, value} from './support/browser.mjs';
+import {browserDriver, button, chooseFile, converted, download, fill, rowCount, saved,
+        showAllRows, textOf, value} from './support/browser.mjs';
 import {inkOf} from './support/contrast.mjs';
 import {csvRows} from './support/csv.mjs';
 import {decodePng} from './support/png.mjs';
@@ -754,6 +754,57 @@ describe(`vessmark-id.html in ${browserName}`, () => {
     await close();
   });
 
+  test('a search of the last share (accounts 4,293,918,720 to 4,294,967,295): its GUIDs and ' +
+       'DayZ ids found, up to the last account', async () => {
+    // Written out from Python's hashlib and base64, for id64 = 76561197960265728 + account:
+    //   hashlib.md5(b'BE' + id64.to_bytes(8, 'little')).hexdigest()
+    //   base64.urlsafe_b64encode(hashlib.sha256(str(id64).encode()).digest())
+    // The share's first and last accounts, and the first of the last piece a worker hands
+    // the module at once (65,536 accounts).
+    const lines = ['c6bcf755d1687164e88c3755eb045391',                       // 4294967295
+                   '00f6cf9d6e45ed092e1e601d691c444d',                       // 4293918720
+                   'd35c5abb40d8c649d1d0a8650456e6b1',                       // 4294901760
+                   'PQlM8fQLtVeQ7iWY-bqnAcuSkvA0Zcv3AG84qqEdc0Q=',           // 4294967295
+                   'Y27dx_7q21IzF3ZIudSdjM6i0SIOW3DR0ysnxzHEC_0='];          // 4293918720
+    const accounts = ['4294967295', '4293918720', '4294901760', '4294967295', '4293918720'];
+    assert.equal(guidOf(4294967295), lines[0]);
+    const {page, close} = await openPage();
+    await fill(page, lines.join('\n') + '\n');
+    await converted(page);
+    await findGuids(page, '4293918720-4294967295');
+    await searched(page);
+    assert.deepEqual((await tableRows(page)).map((row) => row.cells[1]), accounts);
+    assert.match(await textOf(page, '#search-status'), /^5 of 5 GUIDs found in /);
+    assert.equal(await textOf(page, '#summary'),
+                 '5 lines: 5 converted, 0 rejected, 0 blank or comments.');
+    await close();
+  });
+
+  test('a browser without WebAssembly SIMD converts, and says why it cannot search', async () => {
+    // The search's module is refused as such a browser refuses it: WebAssembly.validate
+    // answers false for it, before the page's script runs.
+    const {page, close} = await openPage({
+      initScript: () => {
+        WebAssembly.validate = () => {
+          window.refusedModule = true;
+          return false;
+        };
+      },
+    });
+    // Refused before the conversion: the page has its answer when it offers the search.
+    await page.waitForFunction(() => window.refusedModule);
+    await fill(page, `12229257\n${hashlibGuids[1]}\n`);
+    await converted(page);
+    assert.equal(await textOf(page, '#summary'),
+                 '2 lines: 1 converted, 1 rejected, 0 blank or comments.');
+    assert.equal(await textOf(page, '#search-status'),
+                 'Finding the account behind a GUID needs a browser with WebAssembly SIMD; ' +
+                 'this one converts, but cannot search.');
+    assert.ok(await page.$eval('#find', (button) => button.disabled), 'Find disabled');
+    assert.equal(await textOf(page, '#find'), 'Find the accounts behind this GUID');
+    await close();
+  });
+
   test('a search of a few GUIDs (compared at step 44), and 100,000 GUIDs in one pass', async () => {
     const {page, close, downloads} = await openPage();
     const few = `${hashlibGuids[65536]}\n${hashlibGuids[67108863]}\n`;
@@ -831,6 +882,227 @@ describe(`vessmark-id.html in ${browserName}`, () => {
     const workers = await searchWorkers(page);
     if (workers !== null) assert.equal(workers, 0, 'every search worker ended');
     await close();
+  });
+
+  // Two jobs at once: the rule is one job at a time. New input ends the job running and
+  // says what it ended; Find and every download are refused (their buttons disabled)
+  // while a job runs. Whatever the pair, the page ends showing its input's result, and
+  // the converter still holds that input (a download after it is its input's).
+  //
+  // The first job is held running by the test, whatever the machine's speed: an init
+  // script holds back the worker's answer to it (converted, digests, exported; scanned for
+  // the search's workers) until the test lets it through. A worker ended (terminate)
+  // drops what it held back, as it would never have answered. It fails a job as well:
+  // the answer of a type in failing is replaced by the converter's failure.
+  const holdAnswers = () => {
+    const held = [];
+    window.holding = [];
+    window.failing = [];
+    window.heldCount = () => held.length;
+    window.release = () => {
+      window.holding = [];
+      for (const {deliver} of held.splice(0)) deliver();
+    };
+    window.Worker = class extends Worker {
+      set onmessage(handler) {
+        super.onmessage = (event) => {
+          if (window.failing.includes(event.data.type)) {
+            handler.call(this, new MessageEvent('message', {
+              data: {type: 'failed', job: event.data.job, message: 'planted'},
+            }));
+          } else if (window.holding.includes(event.data.type)) {
+            held.push({worker: this, deliver: () => handler.call(this, event)});
+          } else {
+            handler.call(this, event);
+          }
+        };
+      }
+      get onmessage() {
+        return super.onmessage;
+      }
+      terminate() {
+        for (let i = held.length; i-- > 0;) {
+          if (held[i].worker === this) held.splice(i, 1);
+        }
+        super.terminate();
+      }
+    };
+  };
+  const G = hashlibGuids;
+  // The input before the first job (one GUID: a Find offered for it), the first job's
+  // (two GUIDs, found in the stand-in range) and the second's, when it is new input.
+  const before = `12229257\n${G[16777216]}\n`;
+  const jobInput = `${G[1]}\n76561197960287930\n${G[65535]}\n`;
+  const next = `[U:1:4]\n${G[65536]}\n`;
+  // What each shows: its summary, each row's second cell, and what Find offers.
+  const shows = {
+    [jobInput]: {summary: '3 lines: 1 converted, 2 rejected, 0 blank or comments.',
+                 cells: ['Rejected: a GUID names no account by itself; the Find button above ' +
+                         'searches every public account for it', '22202',
+                         'Rejected: a GUID names no account by itself; the Find button above ' +
+                         'searches every public account for it'],
+                 find: /^Find the accounts behind these 2 GUIDs \(/},
+    answered: {summary: '3 lines: 3 converted, 0 rejected, 0 blank or comments.',
+               cells: ['1', '22202', '65535']},
+    [next]: {summary: '2 lines: 1 converted, 1 rejected, 0 blank or comments.',
+             cells: ['4', 'Rejected: a GUID names no account by itself; the Find button above ' +
+                          'searches every public account for it'],
+             find: /^Find the accounts behind this GUID \(/},
+  };
+  const offered = (page) => page.waitForFunction(
+      () => / on this computer\)$/.test(document.getElementById('find').textContent) &&
+            !document.getElementById('find').disabled, {timeout: 20000});
+  const hold = (page, types) => page.evaluate((types) => {
+    window.holding = types;
+  }, types);
+  const clickNamed = (page, name) => page.evaluate((name) => {
+    [...document.querySelectorAll('button')].find((b) => b.textContent === name).click();
+  }, name);
+  // The first job started and held running; the messages held back.
+  const firstJobs = {
+    convert: async (page) => {
+      await hold(page, ['converted']);
+      await fill(page, jobInput);
+    },
+    Find: async (page) => {
+      await hold(page, ['digests']);
+      await page.click('#find');
+    },
+    search: async (page) => {
+      await hold(page, ['scanned']);
+      await page.click('#find');
+    },
+    export: async (page) => {
+      await hold(page, ['exported']);
+      await clickNamed(page, 'CSV');
+    },
+    answer: async (page) => {
+      await hold(page, ['converted']);
+      await page.click('#find');
+    },
+  };
+  // The second job tried as a person would: a click on its button, which does nothing
+  // when it is disabled; its button as it was.
+  const secondJobs = {
+    convert: (page) => fill(page, next),
+    Find: (page) => page.evaluate(() => {
+      const find = document.getElementById('find');
+      const seen = {hidden: find.hidden || document.getElementById('search').hidden,
+                    disabled: find.disabled, label: find.textContent};
+      find.click();
+      return seen;
+    }),
+    export: (page) => page.evaluate(() => {
+      const json = [...document.querySelectorAll('#downloads button')]
+          .find((b) => b.textContent === 'JSON Lines');
+      const seen = {disabled: json.disabled};
+      json.click();
+      return seen;
+    }),
+  };
+  // What new input says it ended.
+  const ended = {
+    convert: '', export: 'The CSV download was cancelled: the input changed.',
+    Find: 'The search was cancelled: the input changed.',
+    search: 'The search was cancelled: the input changed.',
+    answer: 'The search was cancelled: the input changed.',
+  };
+
+  test('two jobs at once: new input ends the first and says so, Find and the downloads wait, ' +
+       'and the page shows its input\'s result', async (t) => {
+    for (const first of ['convert', 'Find', 'search', 'export', 'answer']) {
+      for (const second of ['convert', 'Find', 'export']) {
+        await t.test(`${second} during ${first}`, async () => {
+          const {page, close, downloads} = await openPage({initScript: holdAnswers});
+          await page.evaluate(() => {
+            document.documentElement.dataset.searchRange = '0-65535';
+          });
+          await fill(page, first === 'convert' ? before : jobInput);
+          await converted(page);
+          await offered(page);
+          await firstJobs[first](page);
+          await page.waitForFunction(() => window.heldCount() > 0);
+          await hold(page, []);
+          const seen = await secondJobs[second](page);
+          if (second === 'Find') {
+            assert.ok(seen.hidden || seen.disabled, `Find refused: ${JSON.stringify(seen)}`);
+            // Nor named after the GUIDs of input being replaced.
+            if (first === 'convert') {
+              assert.equal(seen.label, 'Find the accounts behind the GUIDs (once converted)');
+            }
+          } else if (second === 'export') {
+            assert.ok(seen.disabled, 'the download refused');
+          }
+          if (second === 'convert') await converted(page);
+          // Let through what was held; the page then ends what it does. (Where it never
+          // does, what it shows is the failure.)
+          await page.evaluate((mark) => {
+            if (mark) document.documentElement.dataset.state = 'released';
+            window.release();
+          }, second !== 'convert');
+          await page.waitForFunction(() => document.documentElement.dataset.state === 'done',
+                                     {timeout: 20000}).catch(() => {});
+          const [phase, status] = await page.evaluate(() => [
+            document.documentElement.dataset.state,
+            document.getElementById('search-status').textContent]);
+          assert.equal(phase, 'done', `the page at rest (the search's line: ${status})`);
+          const input = second === 'convert' ? next : jobInput;
+          const answered = second !== 'convert' && ['Find', 'search', 'answer'].includes(first);
+          if (answered) assert.match(status, /^2 of 2 GUIDs found in [0-9.]+ seconds\.$/);
+          else assert.equal(status, '');
+          const expected = shows[answered ? 'answered' : input];
+          assert.equal(await textOf(page, '#summary'), expected.summary);
+          assert.deepEqual((await tableRows(page)).map((row) => row.cells[1]), expected.cells);
+          if (second === 'convert') assert.equal(await textOf(page, '#copy-status'), ended[first]);
+          if (first === 'export' && second !== 'convert') {
+            checkCsv((await saved(downloads, 'CSV')).bytes, native(['--json'], jobInput));
+          }
+          if (!answered) {
+            await offered(page);
+            assert.match(await textOf(page, '#find'), expected.find);
+          }
+          // The converter holds the input shown.
+          const {bytes} = await download(page, downloads, 'JSON Lines');
+          sameBytes(bytes, native(answered ? ['--find-guids', '--json'] : ['--json'], input),
+                    'JSON Lines');
+          await close();
+        });
+      }
+    }
+  });
+
+  test('a converter that failed leaves nothing of its input shown or offered; new input converts',
+       async () => {
+    for (const [job, answer] of [['export', 'exported'], ['Find', 'digests']]) {
+      const {page, close, downloads} = await openPage({initScript: holdAnswers});
+      await fill(page, jobInput);
+      await converted(page);
+      await offered(page);
+      await page.evaluate((answer) => {
+        window.failing = [answer];
+        document.documentElement.dataset.state = 'failing';
+      }, answer);
+      if (job === 'export') await clickNamed(page, 'CSV');
+      else await page.click('#find');
+      await page.waitForFunction(() => document.documentElement.dataset.state === 'failed');
+      // The converter was started afresh, without the input: nothing may run on it.
+      assert.equal(await textOf(page, '#summary'), 'The converter failed: planted', job);
+      assert.ok(await page.$eval('#search', (row) => row.hidden), `${job}: Find`);
+      assert.deepEqual(await page.$$eval('#downloads button, #copy-guids',
+                                         (buttons) => buttons.map((b) => b.disabled)),
+                       [true, true, true, true], `${job}: the downloads`);
+      assert.equal(await rowCount(page), 0, `${job}: rows`);
+      assert.equal(await value(page, '#guids'), '', `${job}: the GUID box`);
+      await page.evaluate(() => {
+        window.failing = [];
+      });
+      await fill(page, next);
+      await converted(page);
+      assert.equal(await textOf(page, '#summary'), shows[next].summary);
+      const {bytes} = await download(page, downloads, 'JSON Lines');
+      sameBytes(bytes, native(['--json'], next), 'JSON Lines');
+      await close();
+    }
   });
 
   test('the whole space: random accounts found (VESSMARK_WHOLE_SPACE runs it)',

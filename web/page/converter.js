@@ -1,6 +1,5 @@
-// The converter worker (worker/converter.js): one at a time, started afresh when a
-// request is of input that no longer matters; the conversions, the summary and the
-// downloads.
+// The converter worker (worker/converter.js): one at a time, started afresh when new
+// input ends the job it works on; the conversions, the summary and the downloads.
 
 function startConverter() {
   const started = new Worker(converterUrl);
@@ -20,22 +19,24 @@ function startConverter() {
  * @param {Transferable[]} [transfer]
  */
 function post(message, transfer) {
-  // A conversion still running is of input that no longer matters: start afresh.
-  if (state.busy) {
-    state.converter.terminate();
-    startConverter();
-  }
   state.busy = true;
   const to = state.converter;
   state.converterReady.then(() => to.postMessage(message, transfer || []));
 }
 
+// The converter started afresh has no input: nothing of the last one is shown or offered.
 function failed(message) {
   state.busy = false;
   state.converter.terminate();
   startConverter();
-  progress.hidden = true;
+  state.guids = null;
+  state.lines = state.guidLines = 0;
+  state.answered = false;
+  showRows('');
+  guidBox.value = '';
+  more.hidden = progress.hidden = true;
   summary.textContent = 'The converter failed: ' + message;
+  finish();
   setPhase('failed');
 }
 
@@ -46,15 +47,20 @@ function input() {
   return {source: bytes, size: bytes.byteLength, transfer: [bytes]};
 }
 
-function convert() {
-  clearTimeout(state.timer);
-  cancelSearch('');
+// The input changed (a key typed, before its conversion): whatever runs ends, and no other
+// job starts until it is converted.
+function changed() {
+  endForNewInput();
   ++state.job;
   state.guids = null;
   state.results = new Map();
+  begin('convert');
+}
+
+function convert() {
+  clearTimeout(state.timer);
+  changed();
   state.typed = state.file ? null : box.value;
-  for (const button of state.downloads) button.disabled = true;
-  copyGuids.disabled = true;
   const {source, size, transfer} = input();
   state.busyWhat = 'Converting';
   showProgress(state.busyWhat, 0, size);
@@ -91,7 +97,7 @@ function onConverterMessage(event) {
   } else if (message.type === 'exported') {
     state.busy = false;
     state.results.set(message.format, message.blob);
-    for (const button of state.downloads) button.disabled = false;
+    finish();
     progress.hidden = true;
     summary.textContent = state.summaryText;
     setPhase('done');
@@ -110,11 +116,11 @@ function showFormats(list) {
     const button = document.createElement('button');
     button.type = 'button';
     button.textContent = format.name;
-    button.disabled = state.guids === null;
     button.addEventListener('click', () => download(index));
     return button;
   });
   downloadGroup.append(...state.downloads);
+  showControls();
 }
 
 /** @param {ConvertedMessage} message */
@@ -138,12 +144,12 @@ function showConverted(message) {
   guidBox.value = message.guidHead;
   progress.hidden = true;
   summary.textContent = state.summaryText;
-  for (const button of state.downloads) button.disabled = message.lines === 0;
-  copyGuids.disabled = message.lines === 0;
+  state.lines = message.lines;
   state.guidLines = message.guidLines;
   state.answered = message.answered;
   followLink(message);
   showSearch();
+  finish();
   setPhase('done');
 }
 
@@ -165,12 +171,13 @@ function save(format) {
 }
 
 function download(format) {
+  if (state.running !== null || state.guids === null) return;
   if (format === 0 || state.results.has(format)) {
     save(format);
     return;
   }
-  // One at a time: a second would restart the worker, which holds the input's bytes.
-  for (const button of state.downloads) button.disabled = true;
+  state.exporting = format;
+  begin('export');
   state.busyWhat = 'Writing ' + state.formats[format].name;
   showProgress(state.busyWhat, 0, 1);
   setPhase('busy');

@@ -20,6 +20,7 @@ function openFile(chosen) {
 box.addEventListener('input', () => {
   useBox();
   clearTimeout(state.timer);
+  changed();
   state.timer = setTimeout(convert, kInputPause);
 });
 picker.addEventListener('change', () => {
@@ -66,9 +67,9 @@ rows.addEventListener('keydown', (event) => {
   }
 });
 findButton.addEventListener('click', () => {
-  if (state.searching || !state.guidLines) return;
-  findButton.disabled = true;
+  if (state.running !== null || !state.offered) return;
   searchStatus.textContent = 'Reading the GUIDs…';
+  begin('guids');
   post({type: 'guids', job: state.job});
 });
 cancelButton.addEventListener('click', () => cancelSearch('Search cancelled.'));

@@ -27,32 +27,41 @@ function threads() {
   return Math.max(1, Math.min(navigator.hardwareConcurrency || 1, 256));
 }
 
-// The Find button, with how long a search would take here once measured.
+// Find offered for the last conversion's GUIDs, with how long a search would take here
+// once measured.
 function showSearch() {
-  searchRow.hidden = state.guidLines === 0;
-  findButton.hidden = state.answered;
   const offer = ++state.offer;
-  if (searchRow.hidden || state.answered || state.searching) return;
-  searchStatus.textContent = '';
-  findButton.disabled = true;
-  const what = 'Find the accounts behind ' +
+  state.offered = false;
+  state.findLabel = 'Find the accounts behind ' +
       (state.guidLines === 1 ? 'this GUID' : 'these ' + count.format(state.guidLines) + ' GUIDs');
-  findButton.textContent = what;
+  if (state.guidLines === 0 || state.answered) return;
+  searchStatus.textContent = '';
   searchCompiled.then(async (module) => {
     state.rate = state.rate || measureRate(module);
     const perWorker = await state.rate;
-    if (state.searching || offer !== state.offer) return;
+    if (offer !== state.offer) return;
     // Unmeasured (the probe failed): offered without an estimate.
     if (perWorker) {
-      findButton.textContent = what + ' (' + seconds(kAccounts / (perWorker * threads())) +
-          ' on this computer)';
+      state.findLabel += ' (' + seconds(kAccounts / (perWorker * threads())) + ' on this computer)';
     }
-    findButton.disabled = false;
+    state.offered = true;
+    showFind();
   }, () => {
-    findButton.textContent = what;
+    if (offer !== state.offer) return;
     searchStatus.textContent = 'Finding the account behind a GUID needs a browser with ' +
         'WebAssembly SIMD; this one converts, but cannot search.';
   });
+}
+
+// Find as the state has it: hidden once the GUIDs are answered and while the search runs
+// (Cancel instead); enabled only when offered and no job runs.
+function showFind() {
+  searchRow.hidden = state.guidLines === 0;
+  findButton.hidden = state.answered || state.searching !== null;
+  cancelButton.hidden = state.searching === null;
+  findButton.disabled = !state.offered || state.running !== null;
+  findButton.textContent = state.running === 'convert'
+      ? 'Find the accounts behind the GUIDs (once converted)' : state.findLabel;
 }
 
 // One worker's rate, measured in a worker of its own as vessmark-id measures a thread's;
@@ -79,14 +88,12 @@ function measureRate(module) {
  * @param {ArrayBuffer} dayz
  */
 function startSearch(digests, dayz) {
-  if (state.searching) return;
   /** @type {SearchRun} */
   const run = {job: state.job, workers: [], accounts: new Map(),
                total: digests.byteLength / 16 + dayz.byteLength / 32,
                first: 0, end: 0, next: 0, done: 0, started: 0};
   state.searching = run;
-  // A download now would restart the converter, which holds the input for the answer.
-  for (const button of state.downloads) button.disabled = true;
+  begin('search');
   setPhase('searching');
   searchCompiled.then((module) => {
     if (state.searching === run) runSearch(run, module, digests, dayz);
@@ -149,8 +156,6 @@ function runSearch(run, module, digests, dayz) {
 function showSearchProgress(run) {
   const share = run.done / (run.end - run.first);
   const elapsed = (performance.now() - run.started) / 1000;
-  findButton.hidden = true;
-  cancelButton.hidden = false;
   searchProgress.hidden = false;
   searchProgress.value = share;
   searchProgress.textContent = Math.floor(share * 100) + '%';
@@ -162,8 +167,6 @@ function showSearchProgress(run) {
 function stopWorkers() {
   for (const worker of state.searching.workers) worker.terminate();
   state.searching = null;
-  findButton.hidden = state.answered;
-  cancelButton.hidden = true;
   searchProgress.hidden = true;
 }
 
@@ -180,16 +183,17 @@ function finishSearch(run) {
       ((performance.now() - run.started) / 1000).toFixed(1) + ' seconds.';
   state.results = new Map();
   state.busyWhat = 'Converting';
+  begin('answer');
   post({type: 'answer', job: state.job, answers: answers.buffer, viewRows: kViewRows},
        [answers.buffer]);
 }
 
-// Stops the search, if one runs, saying why (nothing: the input changed).
+// Stops the search, if one runs, saying why: Cancel, or a worker failed.
 function cancelSearch(why) {
   if (!state.searching) return;
   stopWorkers();
-  for (const button of state.downloads) button.disabled = state.guids === null;
   showSearch();
+  finish();
   searchStatus.textContent = why;
   if (state.phase === 'searching') setPhase('done');
 }

@@ -142,6 +142,12 @@ export async function button(page, name) {
 export async function download(page, downloads, name) {
   for (const old of fs.readdirSync(downloads)) fs.rmSync(path.join(downloads, old));
   await (await button(page, name)).click();
+  return saved(downloads, name);
+}
+
+// The one file saved into downloads (what name's button asked for), once the browser has
+// moved it to its name.
+export async function saved(downloads, name) {
   for (let waited = 0; waited < 30000; waited += 50) {
     await new Promise((resolve) => setTimeout(resolve, 50));
     const names = fs.readdirSync(downloads);
