@@ -29,6 +29,16 @@ void AppendPathMessage(std::string& out, std::string_view message) {
     out.append(escaped.size() == message.size() + backslashes ? message : escaped);
 }
 
+// What a registry value is: "a REG_QWORD of 8 bytes", "a value of type 74565 of 1 byte".
+void AppendValueKind(std::string& out, std::uint32_t type, std::uint32_t size) {
+    if (type < kRegTypeNames.size()) {
+        out.append("a ").append(kRegTypeNames[type]);
+    } else {
+        out.append("a value of type ").append(std::to_string(type));
+    }
+    out.append(" of ").append(std::to_string(size)).append(size == 1 ? " byte" : " bytes");
+}
+
 // Why there is no signed-in account, or an empty text with the account's number. The
 // reason may take several lines, each but the first with its own prefix.
 std::string ActiveAccount(const IdToolIo& io, AccountNumber& account) {
@@ -55,9 +65,10 @@ std::string ActiveAccount(const IdToolIo& io, AccountNumber& account) {
                           : "the signed-in account is unknown: no registry.vdf found could be used";
             break;
         case ActiveUserValue::Found::OtherType:
-            problem =
-                "ActiveUser under HKCU\\SOFTWARE\\Valve\\Steam\\ActiveProcess is not "
-                "the number Steam writes there (a REG_DWORD)";
+        case ActiveUserValue::Found::Larger:
+            problem = "ActiveUser under HKCU\\SOFTWARE\\Valve\\Steam\\ActiveProcess is ";
+            AppendValueKind(problem, value.type, value.size);
+            problem.append(", not the REG_DWORD of 4 bytes Steam writes there");
             break;
         case ActiveUserValue::Found::Account:
             problem = "Steam is not running, or nobody is signed in";
