@@ -12,7 +12,7 @@ class Win32RegistryAccessor final : public RegistryAccessor {
   public:
     bool OpenKey(std::wstring_view path, std::uint32_t access) override;
     bool QueryValue(std::wstring_view name, std::array<std::uint8_t, 4>& buffer,
-                    std::uint32_t& type) override;
+                    std::uint32_t& type, std::uint32_t& size) override;
 
   private:
     unique_hkey key_;

@@ -29,29 +29,57 @@ void AppendPathMessage(std::string& out, std::string_view message) {
     out.append(escaped.size() == message.size() + backslashes ? message : escaped);
 }
 
-// Why there is no signed-in account, or an empty text with the account's number.
+// What a registry value is: "a REG_QWORD of 8 bytes", "a value of type 74565 of 1 byte".
+void AppendValueKind(std::string& out, std::uint32_t type, std::uint32_t size) {
+    if (type < kRegTypeNames.size()) {
+        out.append("a ").append(kRegTypeNames[type]);
+    } else {
+        out.append("a value of type ").append(std::to_string(type));
+    }
+    out.append(" of ").append(std::to_string(size)).append(size == 1 ? " byte" : " bytes");
+}
+
+// Why there is no signed-in account, or an empty text with the account's number. The
+// reason may take several lines, each but the first with its own prefix.
 std::string ActiveAccount(const IdToolIo& io, AccountNumber& account) {
-    ActiveUserValue value;
+    ActiveUserRead read;
     try {
-        value = io.read_active_user();
+        read = io.read_active_user();
     } catch (const ESteamFileError& error) {
         std::string problem;
         AppendPathMessage(problem, error.what());
         return problem;
     }
+    const ActiveUserValue& value = read.value;
+    if (value.found == ActiveUserValue::Found::Account && value.account != 0) {
+        // A file skipped beside one that names the account is a leftover: not worth a word.
+        account = value.account;
+        return {};
+    }
+    std::string problem;
     switch (value.found) {
         case ActiveUserValue::Found::Nothing:
-            return "Steam is not installed or nobody has signed in: no ActiveUser under "
-                   "HKCU\\SOFTWARE\\Valve\\Steam\\ActiveProcess";
+            problem = read.skipped.empty()
+                          ? "Steam is not installed or nobody has signed in: no ActiveUser under "
+                            "HKCU\\SOFTWARE\\Valve\\Steam\\ActiveProcess"
+                          : "the signed-in account is unknown: no registry.vdf found could be used";
+            break;
         case ActiveUserValue::Found::OtherType:
-            return "ActiveUser under HKCU\\SOFTWARE\\Valve\\Steam\\ActiveProcess is not "
-                   "the number Steam writes there (a REG_DWORD)";
+        case ActiveUserValue::Found::Larger:
+            problem = "ActiveUser under HKCU\\SOFTWARE\\Valve\\Steam\\ActiveProcess is ";
+            AppendValueKind(problem, value.type, value.size);
+            problem.append(", not the REG_DWORD of 4 bytes Steam writes there");
+            break;
         case ActiveUserValue::Found::Account:
+            problem = "Steam is not running, or nobody is signed in";
             break;
     }
-    if (value.account == 0) return "Steam is not running, or nobody is signed in";
-    account = value.account;
-    return {};
+    // One line per place searched at most; each names its file, escaped where it must be.
+    for (const std::string& skipped : read.skipped) {
+        problem.append("\n").append(kIdToolName).append(": skipped ");
+        AppendPathMessage(problem, skipped);
+    }
+    return problem;
 }
 
 // "2025-12-15T10:00:00Z" for seconds since 1970.

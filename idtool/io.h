@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "activeuser/activeuser.h"
 #include "base/exception.h"
@@ -25,6 +26,15 @@ class EStreamError : public Exception {
     using Exception::Exception;
 };
 
+// What --active read: Windows' registry value, or what Steam's registry.vdf files say
+// elsewhere (Found::Account, 0 when nobody is signed in, or Found::Nothing when no file
+// found could be used).
+struct ActiveUserRead {
+    ActiveUserValue value;
+    // Each registry.vdf found that could not be used: its message, naming the file.
+    std::vector<std::string> skipped;
+};
+
 // Lines are written with "\n"; the process's writer turns it into the platform's line end.
 struct IdToolIo {
     // Fills the span with the next input bytes as soon as some are available;
@@ -34,9 +44,8 @@ struct IdToolIo {
     std::function<void(std::string_view)> write_output;
     // Messages; a failure to write them is ignored, as there is nowhere left to say so.
     std::function<void(std::string_view)> write_error;
-    // The signed-in account: Windows' registry value, or what Steam's registry.vdf says
-    // elsewhere. May throw ESteamFileError, whose message names the file.
-    std::function<ActiveUserValue()> read_active_user;
+    // The signed-in account. May throw ESteamFileError, whose message names the file.
+    std::function<ActiveUserRead()> read_active_user;
     // The accounts that have signed in on this computer, from Steam's folder: steam_dir
     // when it is not empty (--steam-dir), else where this platform's Steam keeps it.
     // May throw ESteamFileError.

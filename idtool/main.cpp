@@ -244,7 +244,7 @@ int Run(const std::vector<std::string_view>& args) {
     const std::string variable(vessmark::kCommunityUrlVariable);
     if (const char* url = std::getenv(variable.c_str()); url && *url) io.community_url = url;
 #ifdef _WIN32
-    io.read_active_user = [] { return vessmark::LookUpActiveUser(); };
+    io.read_active_user = [] { return vessmark::ActiveUserRead{vessmark::LookUpActiveUser(), {}}; };
     io.read_local_accounts = [](std::string_view steam_dir) {
         return vessmark::ReadLocalAccounts(steam_dir.empty() ? vessmark::SteamDirFromRegistry()
                                                              : std::string(steam_dir));
@@ -252,8 +252,11 @@ int Run(const std::vector<std::string_view>& args) {
 #else
     static const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
     io.read_active_user = [] {
-        return vessmark::ActiveUserValue{vessmark::ActiveUserValue::Found::Account,
-                                         vessmark::ReadActiveUserFromRegistryVdf(home)};
+        vessmark::RegistryVdfActiveUser files = vessmark::ReadActiveUserFromRegistryVdf(home);
+        using Found = vessmark::ActiveUserValue::Found;
+        const Found found =
+            files.account != 0 || files.signed_out ? Found::Account : Found::Nothing;
+        return vessmark::ActiveUserRead{{found, files.account}, std::move(files.skipped)};
     };
     io.read_local_accounts = [](std::string_view steam_dir) {
         return vessmark::ReadLocalAccounts(steam_dir.empty() ? vessmark::FindSteamDir(home)

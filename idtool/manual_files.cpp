@@ -45,6 +45,9 @@ Registry/HKCU/Software/Valve/Steam/ActiveProcess/ActiveUser.
 Every registry.vdf found is read: one that says nobody is signed in does
 not hide one that names an account, and where two name different accounts,
 the one written last holds.
+One that cannot be read or understood, such as a copy left half-written,
+is skipped and hides nothing either; when no file names an account, each
+one skipped is named, with why.
 For
 .BR \-\-local ,
 Steam's folder is the first folder found of:

@@ -160,27 +160,34 @@ LocalAccounts AccountsFromLoginUsers(const KeyValues& login_users, std::string_v
     return result;
 }
 
-AccountNumber ReadActiveUserFromRegistryVdf(std::string_view home) {
+RegistryVdfActiveUser ReadActiveUserFromRegistryVdf(std::string_view home) {
     RequireHome(home);
     const std::array<std::string, 3> places = RegistryVdfPlaces(home);
     // Each package keeps its own file, and one left signed out says nothing of another
     // in use. Of two that name different accounts, the one written last is in use.
     bool found = false;
-    AccountNumber account = 0;
+    RegistryVdfActiveUser result;
     std::int64_t account_written = 0;
     for (const std::string& place : places) {
-        if (!PathExists(place)) continue;
-        found = true;
-        const SteamFileText file = ReadSteamFileWithTime(place);
-        const AccountNumber here =
-            ActiveUserFromRegistryVdf(ParseKeyValues(file.text, place), place);
-        if (here != 0 && (account == 0 || file.written > account_written)) {
-            account = here;
-            account_written = file.written;
+        try {
+            if (!PathExists(place)) continue;
+            found = true;
+            const SteamFileText file = ReadSteamFileWithTime(place);
+            const AccountNumber here =
+                ActiveUserFromRegistryVdf(ParseKeyValues(file.text, place), place);
+            if (here == 0) {
+                result.signed_out = true;
+            } else if (result.account == 0 || file.written > account_written) {
+                result.account = here;
+                account_written = file.written;
+            }
+        } catch (const ESteamFileError& error) {
+            found = true;
+            result.skipped.emplace_back(error.what());
         }
     }
     if (!found) throw ESteamFileError("no registry.vdf found: looked at " + PlaceList(places));
-    return account;
+    return result;
 }
 
 std::string FindSteamDir(std::string_view home) {

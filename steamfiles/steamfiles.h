@@ -64,11 +64,22 @@ struct LocalAccounts {
 // ESteamFileError when "users" or an account is not a block or a field not a value.
 LocalAccounts AccountsFromLoginUsers(const KeyValues& login_users, std::string_view file);
 
-// Linux: the signed-in account, from every registry.vdf under home: 0 only when none
-// names an account; of several accounts, the one in the file written last (at the same
-// time, the first place's). Throws ESteamFileError naming every place looked at when
-// there is none, and naming the file when one cannot be read or understood.
-AccountNumber ReadActiveUserFromRegistryVdf(std::string_view home);
+// What the registry.vdf files under a home folder say of the signed-in account.
+struct RegistryVdfActiveUser {
+    AccountNumber account = 0;  // 0 when no file names one
+    bool signed_out = false;    // a file that could be used says nobody is signed in
+    // Each place where a file was found but could not be looked at, read or understood,
+    // in the places' order: the message, which names the file and quotes nothing of it.
+    // At most one per place.
+    std::vector<std::string> skipped;
+};
+
+// Linux: the signed-in account, from every registry.vdf under home. Of several accounts,
+// the one in the file written last (at the same time, the first place's). A file that
+// cannot be used is skipped: a half-written or stale one must not hide another that
+// names the account. Throws ESteamFileError naming every place looked at when there is
+// no file in any of them.
+RegistryVdfActiveUser ReadActiveUserFromRegistryVdf(std::string_view home);
 
 // Linux: the first of SteamDirPlaces(home) that is a folder. Throws ESteamFileError
 // naming every place looked at when there is none.

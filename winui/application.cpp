@@ -35,8 +35,11 @@ void TApplication::Initialize() {
                                        ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&classes);
     const std::wstring path = ExecutablePath();
-    title_ = ToWide(ApplicationTitle(
+    title_ = ToWide(ApplicationName(
         std::u16string_view(reinterpret_cast<const char16_t*>(path.data()), path.size())));
+    // The system's own lower case, for every script it knows; LowerCaseUnit states it
+    // portably for the scripts a name is likely in.
+    if (title_.size() > 1) CharLowerBuffW(title_.data() + 1, static_cast<DWORD>(title_.size() - 1));
 }
 
 int TApplication::Run(TForm& main_form) {

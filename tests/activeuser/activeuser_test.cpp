@@ -48,19 +48,25 @@ class FakeAccessor final : public RegistryAccessor {
         return true;
     }
 
-    // Behaves as RegQueryValueExW does: a value larger than the buffer is an error and
-    // leaves the buffer alone; a smaller one fills only its own bytes. So the lookup must
-    // hand over a zeroed buffer, whatever the compiler left on the stack.
+    // Behaves as the Win32 accessor does over RegQueryValueExW: a value larger than the
+    // buffer gives its type and size (ERROR_MORE_DATA) and leaves junk in the buffer, as
+    // Windows may; a smaller one fills only its own bytes. So the lookup must hand over a
+    // zeroed buffer, whatever the compiler left on the stack, and read nothing of a
+    // larger value.
     bool QueryValue(std::wstring_view name, std::array<std::uint8_t, 4>& buffer,
-                    std::uint32_t& type) override {
+                    std::uint32_t& type, std::uint32_t& size) override {
         registry_.queried_values.emplace_back(name);
         if (std::any_of(buffer.begin(), buffer.end(), [](std::uint8_t b) { return b != 0; })) {
             ++registry_.unzeroed_buffers;
         }
         if (!open_ || !registry_.type || name != L"ActiveUser") return false;
-        if (registry_.data.size() > buffer.size()) return false;
-        std::copy(registry_.data.begin(), registry_.data.end(), buffer.begin());
         type = *registry_.type;
+        size = static_cast<std::uint32_t>(registry_.data.size());
+        if (registry_.data.size() > buffer.size()) {
+            std::copy_n(registry_.data.begin(), buffer.size(), buffer.begin());
+            return true;
+        }
+        std::copy(registry_.data.begin(), registry_.data.end(), buffer.begin());
         return true;
     }
 
@@ -154,6 +160,43 @@ TEST(ActiveUser, EachKindOfValue) {
         ASSERT_EQ(registry.queried_values.size(), 1u);
         EXPECT_EQ(registry.queried_values[0], L"ActiveUser");
         EXPECT_EQ(registry.unzeroed_buffers, 0);
+    }
+}
+
+TEST(ActiveUser, SaysWhatIsThereWhenItIsNotAnAccount) {
+    // For vessmark-id's messages: a value that is there is never reported missing, and
+    // one of more than four bytes is reported by its type and size, nothing of it read.
+    using Found = ActiveUserValue::Found;
+    const struct {
+        const char* name;
+        std::uint32_t type;
+        std::vector<std::uint8_t> data;
+        Found found;
+    } cases[] = {
+        {"qword", kRegQword, {0x89, 0x9A, 0xBA, 0, 0, 0, 0, 0}, Found::Larger},
+        {"dword of 5 bytes", kRegDword, {1, 0, 0, 0, 0}, Found::Larger},
+        {"long string", kRegSz, {'1', 0, '2', 0, '3', 0, 0, 0}, Found::Larger},
+        {"short string", kRegSz, {'1', 0, 0, 0}, Found::OtherType},
+        {"binary of 1 byte", kRegBinary, {7}, Found::OtherType},
+        {"none", kRegNone, {}, Found::OtherType},
+        {"no type's name", 0x12345, Le32(7), Found::OtherType},
+        {"dword of 4 bytes", kRegDword, Le32(7), Found::Account},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeRegistry registry;
+        registry.type = c.type;
+        registry.data = c.data;
+        const ActiveUserValue value =
+            LookUpActiveUser([&registry] { return std::make_unique<FakeAccessor>(registry); });
+        EXPECT_EQ(value.found, c.found);
+        if (c.found == Found::Account) {
+            EXPECT_EQ(value.account, 7u);
+            continue;
+        }
+        EXPECT_EQ(value.account, 0u);
+        EXPECT_EQ(value.type, c.type);
+        EXPECT_EQ(value.size, c.data.size());
     }
 }
 

@@ -81,6 +81,29 @@ TEST_F(RealRegistry, Failures) {
     }
 }
 
+TEST_F(RealRegistry, ValuesThatAreNotAnAccountSayWhatTheyAre) {
+    // RegQueryValueExW's ERROR_MORE_DATA still gives the type and size of a larger value.
+    using Found = ActiveUserValue::Found;
+    const struct {
+        DWORD type;
+        std::vector<BYTE> data;
+        Found found;
+    } cases[] = {
+        {REG_QWORD, {7, 0, 0, 0, 0, 0, 0, 0}, Found::Larger},
+        {REG_DWORD, {7, 0, 0, 0, 0}, Found::Larger},
+        {REG_SZ, {'1', 0, '2', 0, '3', 0, 0, 0}, Found::Larger},
+        {REG_SZ, {'7', 0}, Found::OtherType},
+        {REG_BINARY, {7}, Found::OtherType},
+    };
+    for (const auto& c : cases) {
+        SetValue(c.type, c.data);
+        const ActiveUserValue value = LookUpActiveUser();
+        EXPECT_EQ(value.found, c.found) << "type " << c.type << ", " << c.data.size() << " bytes";
+        EXPECT_EQ(value.type, c.type);
+        EXPECT_EQ(value.size, c.data.size());
+    }
+}
+
 TEST_F(RealRegistry, NeverCreatesTheKey) {
     Failure();
     unique_hkey key;

@@ -250,17 +250,53 @@ TEST(Local, ActiveUserFromSteamsFiles) {
     MemoryIo memory;
     const std::vector<std::string_view> args = {"--active", "--field", "account"};
 
-    memory.io.read_active_user = [] { return ActiveUserValue{ActiveUserValue::Found::Account, 0}; };
+    memory.io.read_active_user = [] {
+        return ActiveUserRead{{ActiveUserValue::Found::Account, 0}, {}};
+    };
     EXPECT_EQ(memory.Run(args), 1);
     EXPECT_EQ(memory.err, "vessmark-id: Steam is not running, or nobody is signed in\n");
 
     memory.err.clear();
-    memory.io.read_active_user = []() -> ActiveUserValue {
+    memory.io.read_active_user = []() -> ActiveUserRead {
         throw ESteamFileError("/home/p/.steam/registry.vdf:12: block not closed");
     };
     EXPECT_EQ(memory.Run(args), 1);
     EXPECT_EQ(memory.out, "");
     EXPECT_EQ(memory.err, "vessmark-id: /home/p/.steam/registry.vdf:12: block not closed\n");
+
+    // Files skipped: said only when no file names an account, one line each, a path
+    // that holds a control character escaped.
+    const std::vector<std::string> skipped = {
+        "/home/p/.steam/registry.vdf:1: block not closed",
+        "/home/\x1B[2J/.var/app/com.valvesoftware.Steam/.steam/registry.vdf:16: string not "
+        "closed"};
+    const std::string said =
+        "vessmark-id: skipped /home/p/.steam/registry.vdf:1: block not closed\n"
+        "vessmark-id: skipped /home/\\e[2J/.var/app/com.valvesoftware.Steam/.steam/"
+        "registry.vdf:16: string not closed\n";
+    const struct {
+        ActiveUserValue value;
+        int exit_code;
+        std::string out, err;
+    } cases[] = {
+        {{ActiveUserValue::Found::Account, 12229257}, 0, "12229257\n", ""},
+        {{ActiveUserValue::Found::Account, 0},
+         1,
+         "",
+         "vessmark-id: Steam is not running, or nobody is signed in\n" + said},
+        {{ActiveUserValue::Found::Nothing, 0},
+         1,
+         "",
+         "vessmark-id: the signed-in account is unknown: no registry.vdf found could be used\n" +
+             said},
+    };
+    for (const auto& c : cases) {
+        MemoryIo files;
+        files.io.read_active_user = [&] { return ActiveUserRead{c.value, skipped}; };
+        EXPECT_EQ(files.Run(args), c.exit_code) << c.out;
+        EXPECT_EQ(files.out, c.out);
+        EXPECT_EQ(files.err, c.err);
+    }
 }
 
 }  // namespace

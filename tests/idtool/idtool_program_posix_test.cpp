@@ -145,8 +145,10 @@ TEST_F(SteamHome, ActiveFromRegistryVdf) {
     std::ofstream(home_ / ".steam/registry.vdf") << "Registry\n{\n\tHKCU\n\t{\n";
     result = RunIdToolProgram({"--active"});
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.err, "vessmark-id: " + (home_ / ".steam/registry.vdf").string() +
-                              ":3: block not closed\n");
+    EXPECT_EQ(result.err,
+              "vessmark-id: the signed-in account is unknown: no registry.vdf found could be "
+              "used\nvessmark-id: skipped " +
+                  (home_ / ".steam/registry.vdf").string() + ":3: block not closed\n");
 
     fs::remove(home_ / ".steam/registry.vdf");
     result = RunIdToolProgram({"--active"});
@@ -156,6 +158,62 @@ TEST_F(SteamHome, ActiveFromRegistryVdf) {
                                0),
               0u)
         << result.err;
+}
+
+// A registry.vdf that cannot be used (half-written, cut short, without the value) hides
+// no other that names the account: whichever the search finds first, whichever was
+// written last. Only when no file names one is each skipped file said, with why.
+TEST_F(SteamHome, ActiveSkipsRegistryVdfThatCannotBeUsed) {
+    const fs::path native = home_ / ".steam/registry.vdf";
+    const fs::path flatpak = home_ / ".var/app/com.valvesoftware.Steam/.steam/registry.vdf";
+    const fs::path snap = home_ / "snap/steam/common/.steam/registry.vdf";
+    const auto written = [](const fs::path& file, int hours_old) {
+        fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(hours_old));
+    };
+    struct Case {
+        const char* fixture;  // the native package's file and the Flatpak one's
+        std::uint32_t account;
+    };
+    for (const Case& c :
+         {Case{"home-broken-leftover", 12229257}, Case{"home-broken-first", 8983980}}) {
+        for (const int native_hours_old : {1, 3}) {
+            fs::remove(native);
+            fs::copy(kFixtures / c.fixture, home_,
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+            written(native, native_hours_old);
+            written(flatpak, 2);
+            const ProgramResult result = RunIdToolProgram({"--active", "--field", "account"});
+            EXPECT_EQ(result.exit_code, 0) << c.fixture << ' ' << native_hours_old;
+            EXPECT_EQ(result.out, std::to_string(c.account) + "\n") << c.fixture;
+            EXPECT_EQ(result.err, "") << c.fixture;
+        }
+    }
+
+    // Every file found unusable: each named, with why, in the search's order.
+    fs::remove_all(home_ / ".var");
+    fs::remove(native);
+    fs::copy(kFixtures / "home-none-usable", home_,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const std::string skipped_flatpak = "vessmark-id: skipped " + flatpak.string() +
+                                        ": no Registry/HKCU/Software/Valve/Steam/ActiveProcess/"
+                                        "ActiveUser in it\n";
+    const std::string skipped_snap =
+        "vessmark-id: skipped " + snap.string() + ":13: ActiveUser is not an account number\n";
+    ProgramResult result = RunIdToolProgram({"--active"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "vessmark-id: the signed-in account is unknown: no registry.vdf found could be "
+              "used\nvessmark-id: skipped " +
+                  native.string() + ":1: block not closed\n" + skipped_flatpak + skipped_snap);
+
+    // One says nobody is signed in: that is the answer, and the others are still named.
+    std::ofstream(native) << "Registry{HKCU{Software{Valve{Steam{ActiveProcess{ActiveUser 0}}}}}}";
+    result = RunIdToolProgram({"--active"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "vessmark-id: Steam is not running, or nobody is signed in\n" +
+                              skipped_flatpak + skipped_snap);
 }
 
 TEST_F(SteamHome, LocalAccounts) {

@@ -55,16 +55,20 @@ TEST_F(ActiveUser, ConvertsTheSignedInAccount) {
 }
 
 TEST_F(ActiveUser, ReportsTheLookupsMessages) {
-    // Worded for the command line, not the window's registry texts.
+    // Worded for the command line, not the window's registry texts: a value that is there
+    // but not what Steam writes is said as what it is, never as missing.
     const std::string kFailed =
         "vessmark-id: Steam is not installed or nobody has signed in: no ActiveUser under "
         "HKCU\\SOFTWARE\\Valve\\Steam\\ActiveProcess\n";
-    const std::string kInvalid =
-        "vessmark-id: ActiveUser under HKCU\\SOFTWARE\\Valve\\Steam\\ActiveProcess is not the "
-        "number Steam writes there (a REG_DWORD)\n";
+    const auto other = [](std::string_view what) {
+        return "vessmark-id: ActiveUser under HKCU\\SOFTWARE\\Valve\\Steam\\ActiveProcess is " +
+               std::string(what) + ", not the REG_DWORD of 4 bytes Steam writes there\n";
+    };
     const DWORD64 qword = 12229257;
     const wchar_t one_char[] = L"1";
+    const wchar_t number[] = L"12229257";
     const BYTE binary[4] = {1, 2, 3, 4};
+    const BYTE eight[8] = {0x89, 0x9A, 0xBA, 0, 0, 0, 0, 0};
 
     struct Case {
         const char* name;
@@ -75,9 +79,14 @@ TEST_F(ActiveUser, ReportsTheLookupsMessages) {
     };
     const Case cases[] = {
         {"no value", REG_DWORD, nullptr, 0, kFailed},
-        {"longer than 4 bytes", REG_QWORD, &qword, sizeof qword, kFailed},
-        {"a short string", REG_SZ, one_char, sizeof one_char, kInvalid},
-        {"binary", REG_BINARY, binary, sizeof binary, kInvalid},
+        {"a qword", REG_QWORD, &qword, sizeof qword, other("a REG_QWORD of 8 bytes")},
+        {"a dword of 8 bytes", REG_DWORD, eight, sizeof eight, other("a REG_DWORD of 8 bytes")},
+        {"a short string", REG_SZ, one_char, sizeof one_char, other("a REG_SZ of 4 bytes")},
+        {"a number as text", REG_SZ, number, sizeof number, other("a REG_SZ of 18 bytes")},
+        {"binary", REG_BINARY, binary, sizeof binary, other("a REG_BINARY of 4 bytes")},
+        {"one byte", REG_BINARY, binary, 1, other("a REG_BINARY of 1 byte")},
+        {"no type's name", 0x12345, binary, sizeof binary,
+         other("a value of type 74565 of 4 bytes")},
         {"zero", REG_DWORD, nullptr, 0,
          "vessmark-id: Steam is not running, or nobody is signed in\n"},
     };

@@ -37,11 +37,12 @@ struct Recorder final : RegistryAccessor {
         masks_.push_back(access);
         return state_ != Registry::MissingKey;
     }
-    bool QueryValue(std::wstring_view, std::array<std::uint8_t, 4>& buffer,
-                    std::uint32_t& type) override {
+    bool QueryValue(std::wstring_view, std::array<std::uint8_t, 4>& buffer, std::uint32_t& type,
+                    std::uint32_t& size) override {
         if (state_ == Registry::MissingKey) return false;
         buffer = {state_ == Registry::Account ? std::uint8_t{7} : std::uint8_t{0}, 0, 0, 0};
         type = state_ == Registry::WrongType ? kRegSz : kRegDword;
+        size = static_cast<std::uint32_t>(buffer.size());
         return true;
     }
     Registry state_;

@@ -94,18 +94,22 @@ TEST_F(TempHome, ActiveUserFromEachPackagesRegistryVdf) {
                 }
             }
         }
-        EXPECT_EQ(ReadActiveUserFromRegistryVdf(Home()), c.account) << c.layouts.front().first;
+        EXPECT_EQ(ReadActiveUserFromRegistryVdf(Home()).account, c.account)
+            << c.layouts.front().first;
     }
 
     // A trailing slash on HOME changes nothing.
     fs::remove_all(home_);
     Add("home-native");
-    EXPECT_EQ(ReadActiveUserFromRegistryVdf(Home() + "/"), kNativeAccount);
+    EXPECT_EQ(ReadActiveUserFromRegistryVdf(Home() + "/").account, kNativeAccount);
 
     // Steam not running: 0 is an answer, not an error.
     std::ofstream(home_ / ".steam/registry.vdf")
         << "Registry{HKCU{Software{Valve{Steam{ActiveProcess{ActiveUser 0}}}}}}";
-    EXPECT_EQ(ReadActiveUserFromRegistryVdf(Home()), 0u);
+    const RegistryVdfActiveUser signed_out = ReadActiveUserFromRegistryVdf(Home());
+    EXPECT_EQ(signed_out.account, 0u);
+    EXPECT_TRUE(signed_out.signed_out);
+    EXPECT_TRUE(signed_out.skipped.empty());
 }
 
 TEST_F(TempHome, SignedOutInstallHidesNoSignedInOne) {
@@ -116,8 +120,50 @@ TEST_F(TempHome, SignedOutInstallHidesNoSignedInOne) {
     for (const int native_hours_old : {0, 2}) {
         Written(places[0], native_hours_old);
         Written(places[1], 1);
-        EXPECT_EQ(ReadActiveUserFromRegistryVdf(Home()), kFlatpakAccount) << native_hours_old;
+        const RegistryVdfActiveUser read = ReadActiveUserFromRegistryVdf(Home());
+        EXPECT_EQ(read.account, kFlatpakAccount) << native_hours_old;
+        EXPECT_TRUE(read.signed_out);
     }
+}
+
+TEST_F(TempHome, UnusableRegistryVdfHidesNoSignedInOne) {
+    // A half-written copy beside the file in use, found before it or after it, written
+    // before it or after it: skipped, and said in case nothing names an account.
+    const std::array<std::string, 3> places = RegistryVdfPlaces(Home());
+    struct Case {
+        const char* fixture;
+        AccountNumber account;
+        std::string skipped;
+    };
+    const Case cases[] = {
+        {"home-broken-leftover", kNativeAccount, places[1] + ":16: string not closed"},
+        {"home-broken-first", kFlatpakAccount, places[0] + ":1: block not closed"},
+    };
+    for (const Case& c : cases) {
+        for (const int native_hours_old : {1, 3}) {
+            fs::remove_all(home_);
+            Add(c.fixture);
+            Written(places[0], native_hours_old);
+            Written(places[1], 2);
+            const RegistryVdfActiveUser read = ReadActiveUserFromRegistryVdf(Home());
+            EXPECT_EQ(read.account, c.account) << c.fixture;
+            EXPECT_FALSE(read.signed_out);
+            EXPECT_EQ(read.skipped, std::vector<std::string>{c.skipped}) << c.fixture;
+        }
+    }
+
+    // None usable, each for its own reason, in the places' order.
+    fs::remove_all(home_);
+    Add("home-none-usable");
+    const RegistryVdfActiveUser none = ReadActiveUserFromRegistryVdf(Home());
+    EXPECT_EQ(none.account, 0u);
+    EXPECT_FALSE(none.signed_out);
+    EXPECT_EQ(
+        none.skipped,
+        (std::vector<std::string>{
+            places[0] + ":1: block not closed",
+            places[1] + ": no Registry/HKCU/Software/Valve/Steam/ActiveProcess/ActiveUser in it",
+            places[2] + ":13: ActiveUser is not an account number"}));
 }
 
 TEST_F(TempHome, NoRegistryVdfNamesEveryPlace) {
@@ -202,8 +248,10 @@ TEST_F(TempHome, PlaceThatCannotBeLookedAtIsNotMissing) {
     fs::create_symlink("loop/registry.vdf", home_ / ".steam/registry.vdf");
     fs::create_symlink("loop", home_ / ".steam/steam");
     const std::string h = Home();
-    EXPECT_EQ(Failure([&] { ReadActiveUserFromRegistryVdf(h); }),
-              h + "/.steam/registry.vdf: cannot be looked at: Too many levels of symbolic links");
+    EXPECT_EQ(
+        ReadActiveUserFromRegistryVdf(h).skipped,
+        std::vector<std::string>{
+            h + "/.steam/registry.vdf: cannot be looked at: Too many levels of symbolic links"});
     EXPECT_EQ(Failure([&] { FindSteamDir(h); }),
               h + "/.steam/steam: cannot be looked at: Too many levels of symbolic links");
 
@@ -214,7 +262,10 @@ TEST_F(TempHome, PlaceThatCannotBeLookedAtIsNotMissing) {
     fs::permissions(home_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(home_ / ".steam", fs::perms::none);
-    const std::string registry = FailureWithoutRoot([&] { ReadActiveUserFromRegistryVdf(h); });
+    const std::string registry = FailureWithoutRoot([&] {
+        const std::vector<std::string> skipped = ReadActiveUserFromRegistryVdf(h).skipped;
+        if (!skipped.empty()) throw ESteamFileError(skipped.front());
+    });
     if (registry == "cannot give up root") GTEST_SKIP() << "root cannot become nobody here";
     EXPECT_EQ(registry, h + "/.steam/registry.vdf: cannot be looked at: Permission denied");
     EXPECT_EQ(FailureWithoutRoot([&] { FindSteamDir(h); }),
@@ -345,12 +396,13 @@ TEST_F(TempHome, ReadingIsBoundedAndNeverBlocks) {
     fs::resize_file(path, kMaxKeyValuesFileSize + 1);
     EXPECT_EQ(Failure([&] { ReadSteamFile(path); }), path + ": larger than 16 MiB");
 
-    // The file the search found, unreadable: said as such, not skipped.
+    // The file the search found, unreadable: skipped, with why.
     Add("home-native");
     fs::permissions(home_ / ".steam/registry.vdf", fs::perms::none);
     if (access((home_ / ".steam/registry.vdf").c_str(), R_OK) != 0) {  // not as root
-        EXPECT_EQ(Failure([&] { ReadActiveUserFromRegistryVdf(Home()); }),
-                  Home() + "/.steam/registry.vdf: cannot be opened: Permission denied");
+        EXPECT_EQ(ReadActiveUserFromRegistryVdf(Home()).skipped,
+                  std::vector<std::string>{
+                      Home() + "/.steam/registry.vdf: cannot be opened: Permission denied"});
     }
 }
 

@@ -575,6 +575,8 @@ TEST_F(UiTest, StartsWithoutSteamShowingTheErrorFirstTitledByTheFileName) {
     const Case cases[] = {
         {L"VESSMARKTEST.EXE", "Vessmarktest"},
         {L"VESSMARK.UI.EXE", "Vessmark"},  // cut at the first dot
+        // Every letter after the first in lower case, by the system's own mapping.
+        {L"\u0141\u00D3D\u0179-\u010CE\u0160K\u00DD.EXE", "Łódź-češký"},  // ŁÓDŹ-ČEŠKÝ
     };
     for (const auto& test_case : cases) {
         SCOPED_TRACE(ToUtf8(test_case.file_name));
