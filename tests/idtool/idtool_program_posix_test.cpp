@@ -522,6 +522,9 @@ struct Terminal {
             seen.append(buffer, static_cast<std::size_t>(n));
         }
     }
+    std::size_t Redraws() const {
+        return static_cast<std::size_t>(std::count(seen.begin(), seen.end(), '\r'));
+    }
 };
 
 // On a terminal, where standard output and standard error are one screen: the table of
@@ -553,6 +556,52 @@ TEST(Program, OnATerminalMessagesFollowTheOutputBeforeThem) {
         EXPECT_EQ(child.Wait(), kExitRejected);
         terminal.Read([] { return false; }, std::chrono::seconds(0));
         EXPECT_EQ(terminal.seen, c.shown);
+    }
+}
+
+// The terminal's width is read when the search starts, not only at a resize: started
+// 40 columns wide, every redraw of the progress line fits in 39 (80, the width taken
+// when none is known, would wrap each one); started 120 wide, the line has room for
+// the rate, which 80 columns would leave out.
+TEST(Program, ProgressLineFitsTheTerminalsWidthFromTheStart) {
+    for (const unsigned short columns : {std::uint16_t{40}, std::uint16_t{120}}) {
+        SCOPED_TRACE(columns);
+        Terminal terminal(columns);
+        ASSERT_TRUE(terminal.ready());
+        Child child;
+        // Made-up GUIDs, as above: the search runs until it is stopped.
+        for (int i = 0; i < 1000; ++i) {
+            char guid[33];
+            std::snprintf(guid, sizeof guid, "%024d%08x", i, 0u);
+            child.input.append(guid).append("\n");
+        }
+        child.args = {"--find-guids", "--jobs", "2"};
+        child.error_terminal = terminal.master;
+        child.Start();
+        // The first redraw says "starting"; the ones after it have a rate.
+        terminal.Read([&] { return terminal.Redraws() >= 4; }, std::chrono::seconds(60));
+        kill(child.pid, SIGINT);
+        EXPECT_EQ(child.Wait(), kExitInterrupted);
+        terminal.Read([] { return false; }, std::chrono::seconds(0));
+
+        const std::string& seen = terminal.seen;
+        const std::size_t message = seen.rfind('\r');
+        ASSERT_NE(message, std::string::npos) << seen;
+        std::size_t redraws = 0;
+        std::size_t widest = 0;
+        for (std::size_t at = seen.find('\r'); at < message;) {
+            const std::size_t next = seen.find('\r', at + 1);
+            const std::string_view drawn = std::string_view(seen).substr(at + 1, next - at - 1);
+            if (!drawn.empty()) ++redraws;
+            EXPECT_LE(drawn.size(), columns - 1u) << drawn;
+            widest = std::max(widest, drawn.size());
+            at = next;
+        }
+        EXPECT_GE(redraws, 3u) << seen;
+        // With the rate and the time left a line is 80 characters at the least.
+        if (columns == 120) {
+            EXPECT_GE(widest, 80u) << seen;
+        }
     }
 }
 
