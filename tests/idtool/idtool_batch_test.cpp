@@ -257,6 +257,64 @@ TEST(Batch, MessagesComeAfterTheOutputBeforeThem) {
     EXPECT_EQ(bad_one.both, bad_one.err + bad_one.out);
 }
 
+// Each message names its line of standard input as the input counts them: every line
+// end (CR LF, LF, a lone CR), blank line, comment, GUID, DayZ id and overlong line is one
+// line. An id given as an argument counts none and its message names none, before
+// standard input or after it, a GUID's too; with the search or without it, and however
+// the input arrives. An overlong line is rejected on both paths, whatever its head holds.
+TEST(Batch, MessagesNameTheirLinesAndArgumentsNone) {
+    const std::string guid_a = "8d3cb34e5ac9dc18d1971fa3378d3c0d";
+    const std::string guid_b = "8d3cb34e5ac9dc18d1971fa3378d3c0e";
+    // Its head, the first kMaxLine bytes, is an id and blanks: only the whole is overlong.
+    const std::string overlong = "12229257" + std::string(kMaxLine, ' ') + "x";
+    const std::string input = "1\r\nbad2\n\n# 4\r8d3cb34e5ac9dc18d1971fa3378d3c0c\r\n" + overlong +
+                              "\nbad7\r00000000000000000000000000000000\n"
+                              "zKnFyBXsbj6OjYi10pmF9SS8N8ohab7FeIxOsqKXxK4=\nbad10";
+    const std::string said[] = {
+        "vessmark-id: 'bad-a'",
+        "vessmark-id: '" + guid_a + "'",
+        "vessmark-id: line 2: 'bad2'",
+        "vessmark-id: line 5: '8d3cb34e",
+        "vessmark-id: line 6: '12229257' is not a Steam account id: the line is longer",
+        "vessmark-id: line 7: 'bad7'",
+        "vessmark-id: line 8: '00000000",
+        "vessmark-id: line 9: 'zKnFyBXs",
+        "vessmark-id: line 10: 'bad10'",
+        "vessmark-id: 'bad-b'",
+        "vessmark-id: '" + guid_b + "'",
+    };
+    for (const bool search : {false, true}) {
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{4096}, input.size()}) {
+            SCOPED_TRACE(testing::Message()
+                         << (search ? "--find-guids" : "no search") << " in pieces of " << piece);
+            std::vector<std::string_view> args = {"--field", "account", "bad-a", guid_a,
+                                                  "-",       "bad-b",   guid_b};
+            if (search) args.push_back("--find-guids");
+            MemoryIo memory(input, piece);
+            // No account has any of these GUIDs and DayZ ids.
+            memory.io.find_guids = [](std::span<const AccountDigest> targets,
+                                      const GuidSearchOptions&) {
+                GuidSearchResult found;
+                found.accounts.resize(targets.size());
+                return found;
+            };
+            EXPECT_EQ(memory.Run(args), kExitRejected);
+            // A line of output for each argument and each line, only "1" converted.
+            EXPECT_EQ(memory.out, "\n\n1\n" + std::string(9, '\n') + "\n\n");
+            std::vector<std::string_view> messages;
+            for (std::string_view err = memory.err; !err.empty();) {
+                const std::size_t end = std::min(err.find('\n'), err.size() - 1);
+                messages.push_back(err.substr(0, end));
+                err.remove_prefix(end + 1);
+            }
+            ASSERT_EQ(messages.size(), std::size(said)) << memory.err.substr(0, 2000);
+            for (std::size_t i = 0; i < messages.size(); ++i) {
+                EXPECT_EQ(messages[i].rfind(said[i], 0), 0u) << messages[i].substr(0, 100);
+            }
+        }
+    }
+}
+
 // Typed input is told, once, how to end it; a file or a pipe is not.
 TEST(Batch, ATerminalIsToldHowToEndTheInput) {
 #ifdef _WIN32
