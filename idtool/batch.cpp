@@ -97,6 +97,10 @@ StreamConverter::StreamConverter(const Options& options, const IdToolIo& io,
 
 void StreamConverter::Drain(std::string& output, std::string& messages) {
     if (!messages.empty()) {
+        // The output before a message goes first, its own line's too: where both streams
+        // reach one pipe or one screen, a message stays beside its line. Only a line
+        // rejected costs the extra write; the others are still written in big pieces.
+        Flush();
         io_.write_error(std::string(kIdToolName) + ": " + messages);
         messages.clear();
     }

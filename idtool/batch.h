@@ -14,8 +14,8 @@
 namespace vessmark {
 
 // convert/'s BatchConverter wired to the process's streams: output is gathered and
-// written in big pieces, each message at once. Throws EStreamError when the output
-// cannot be written.
+// written in big pieces, each message at once, after the output of the lines before it.
+// Throws EStreamError when the output cannot be written.
 class StreamConverter {
   public:
     // resolver is null without --resolve: then no name is ever looked up.

@@ -163,6 +163,35 @@ TEST(GuidBatch, AStoppedSearchConvertsNothingAndNoGuidAsksNone) {
     EXPECT_EQ(converter.result().output, "12229257\n");
 }
 
+// Thirty-two digits are as long as a GUID: those that read as an id (an account number or
+// a SteamID64, zero-padded) are that id, converted as they are without the search and
+// never searched for; those no form reads are GUIDs.
+TEST(GuidBatch, DigitsThatReadAsAnIdAreThatId) {
+    const std::string padded_account = "00000000000000000000000012229257";
+    const std::string padded_id64 = "00000000000000076561197972494985";
+    const std::string too_big = "00000000000000000000004294967296";
+    ASSERT_EQ(padded_account.size(), 32u);
+    ASSERT_EQ(padded_id64.size(), 32u);
+    ASSERT_EQ(too_big.size(), 32u);
+    EXPECT_EQ(LineConverter::GuidOfText(padded_account), std::nullopt);
+    EXPECT_EQ(LineConverter::GuidOfText(padded_id64), std::nullopt);
+    EXPECT_NE(LineConverter::GuidOfText(too_big), std::nullopt);
+
+    TableSearch search{{12229257}};
+    GuidBatch batch;
+    batch.Argument(padded_account);
+    batch.Feed(padded_account + "\n" + padded_id64 + "\n" + too_big + "\n" +
+               std::string(kGuid12229257) + "\n");
+    batch.Finish();
+    EXPECT_EQ(batch.guids().size(), 2u);
+    BatchConverter converter(Field(IdField::Account));
+    ASSERT_TRUE(batch.Run(converter, search.Function()));
+    EXPECT_EQ(search.asked, 2u);
+    EXPECT_EQ(converter.result().output, "12229257\n12229257\n12229257\n\n12229257\n");
+    EXPECT_EQ(converter.result().messages,
+              "line 3: '" + too_big + "' was not found: no public Steam account has this GUID\n");
+}
+
 // Texts meant as GUIDs, where GUIDs are searched: the reason says what a GUID looks like.
 // Other texts keep their own reasons, and without the search nothing changes.
 TEST(GuidBatch, TextsMeantAsGuidsAreToldWhatAGuidLooksLike) {

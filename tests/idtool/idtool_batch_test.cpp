@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,137 @@ TEST(Batch, TypedIdsAreAnsweredBeforeTheNextRead) {
             EXPECT_EQ(memory.Run(args), kExitRejected);
             EXPECT_EQ(next, std::size(reads));
             EXPECT_EQ(memory.out, reads[std::size(reads) - 1].shown);
+        }
+    }
+}
+
+// out's and err's lines as one stream shows them, when `order` says which stream each
+// next line comes from ('o' or 'e').
+std::string Interleaved(std::string_view out, std::string_view err, std::string_view order) {
+    std::string both;
+    for (const char from : order) {
+        std::string_view& text = from == 'o' ? out : err;
+        const std::size_t end = std::min(text.find('\n'), text.size() - 1);
+        both.append(text.substr(0, end + 1));
+        text.remove_prefix(end + 1);
+    }
+    return both;
+}
+
+// Read as one stream (2>&1, a terminal), a message comes after the output of the lines
+// before it, its own line's too: every path from a line to its output (arguments,
+// standard input in pieces of any size, GUIDs hashed in groups, a CSV's header, the
+// search's batch, output past one flush), each line's message in its place.
+TEST(Batch, MessagesComeAfterTheOutputBeforeThem) {
+    const std::string many_lines = [] {
+        std::string lines;
+        for (int i = 0; i < 70000; ++i) lines.append("1\n");
+        return lines;
+    }();
+    std::string twenty;
+    for (int i = 0; i < 20; ++i) twenty.append("2\n");
+    const struct {
+        std::vector<std::string_view> args;
+        std::string input;
+        std::string order;  // the streams' lines, in order
+    } cases[] = {
+        {{"--field", "account"}, "1\n2\n3\nbad\n5\n", "ooooeo"},
+        {{"--json", "1", "bad", "2", "0"}, "", "ooeooe"},
+        // Past a group of sixteen GUIDs hashed at once, and within one.
+        {{"--field", "guid"}, "1\nbad\n" + twenty + "0\n2\n", "ooe" + std::string(20, 'o') + "oeo"},
+        {{"--csv"}, "x\n1\n", "ooeo"},
+        {{"--find-guids", "--field", "account"},
+         "bad\n8d3cb34e5ac9dc18d1971fa3378d3c0c\n00000000000000000000000000000000\n1\n",
+         "oeooeo"},
+        {{"--field", "account"}, many_lines + "bad\n2\n", std::string(70001, 'o') + "eo"},
+        {{"--field", "account", "bad", "-", "0"}, "1\n2\n", "oeoooe"},
+    };
+    for (const auto& c : cases) {
+        // Pieces of one byte for the short inputs only.
+        std::set<std::size_t> pieces = {std::min<std::size_t>(4096, c.input.size() + 1),
+                                        c.input.size() + 1};
+        if (c.input.size() < 1000) pieces.insert(1);
+        for (const std::size_t piece : pieces) {
+            SCOPED_TRACE(testing::PrintToString(c.args) + " in pieces of " + std::to_string(piece));
+            MemoryIo memory(c.input, piece);
+            // The stand-in search knows one GUID: 12229257's.
+            memory.io.find_guids = [](std::span<const AccountDigest> guids,
+                                      const GuidSearchOptions&) {
+                GuidSearchResult found;
+                found.accounts.resize(guids.size());
+                found.accounts[0] = AccountNumber{12229257};
+                return found;
+            };
+            EXPECT_EQ(memory.Run(c.args), kExitRejected);
+            ASSERT_EQ(CountLines(memory.out) + CountLines(memory.err), c.order.size());
+            EXPECT_TRUE(memory.both == Interleaved(memory.out, memory.err, c.order))
+                << memory.both.substr(0, 300);
+        }
+    }
+
+    // A table per id: the table of an id rejected after it comes first.
+    MemoryIo one_bad;
+    EXPECT_EQ(one_bad.Run({"1", "bad"}), kExitRejected);
+    EXPECT_EQ(one_bad.both, one_bad.out + one_bad.err);
+    MemoryIo bad_one;
+    EXPECT_EQ(bad_one.Run({"bad", "1"}), kExitRejected);
+    EXPECT_EQ(bad_one.both, bad_one.err + bad_one.out);
+}
+
+// Each message names its line of standard input as the input counts them: every line
+// end (CR LF, LF, a lone CR), blank line, comment, GUID, DayZ id and overlong line is one
+// line. An id given as an argument counts none and its message names none, before
+// standard input or after it, a GUID's too; with the search or without it, and however
+// the input arrives. An overlong line is rejected on both paths, whatever its head holds.
+TEST(Batch, MessagesNameTheirLinesAndArgumentsNone) {
+    const std::string guid_a = "8d3cb34e5ac9dc18d1971fa3378d3c0d";
+    const std::string guid_b = "8d3cb34e5ac9dc18d1971fa3378d3c0e";
+    // Its head, the first kMaxLine bytes, is an id and blanks: only the whole is overlong.
+    const std::string overlong = "12229257" + std::string(kMaxLine, ' ') + "x";
+    const std::string input = "1\r\nbad2\n\n# 4\r8d3cb34e5ac9dc18d1971fa3378d3c0c\r\n" + overlong +
+                              "\nbad7\r00000000000000000000000000000000\n"
+                              "zKnFyBXsbj6OjYi10pmF9SS8N8ohab7FeIxOsqKXxK4=\nbad10";
+    const std::string said[] = {
+        "vessmark-id: 'bad-a'",
+        "vessmark-id: '" + guid_a + "'",
+        "vessmark-id: line 2: 'bad2'",
+        "vessmark-id: line 5: '8d3cb34e",
+        "vessmark-id: line 6: '12229257' is not a Steam account id: the line is longer",
+        "vessmark-id: line 7: 'bad7'",
+        "vessmark-id: line 8: '00000000",
+        "vessmark-id: line 9: 'zKnFyBXs",
+        "vessmark-id: line 10: 'bad10'",
+        "vessmark-id: 'bad-b'",
+        "vessmark-id: '" + guid_b + "'",
+    };
+    for (const bool search : {false, true}) {
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{4096}, input.size()}) {
+            SCOPED_TRACE(testing::Message()
+                         << (search ? "--find-guids" : "no search") << " in pieces of " << piece);
+            std::vector<std::string_view> args = {"--field", "account", "bad-a", guid_a,
+                                                  "-",       "bad-b",   guid_b};
+            if (search) args.push_back("--find-guids");
+            MemoryIo memory(input, piece);
+            // No account has any of these GUIDs and DayZ ids.
+            memory.io.find_guids = [](std::span<const AccountDigest> targets,
+                                      const GuidSearchOptions&) {
+                GuidSearchResult found;
+                found.accounts.resize(targets.size());
+                return found;
+            };
+            EXPECT_EQ(memory.Run(args), kExitRejected);
+            // A line of output for each argument and each line, only "1" converted.
+            EXPECT_EQ(memory.out, "\n\n1\n" + std::string(9, '\n') + "\n\n");
+            std::vector<std::string_view> messages;
+            for (std::string_view err = memory.err; !err.empty();) {
+                const std::size_t end = std::min(err.find('\n'), err.size() - 1);
+                messages.push_back(err.substr(0, end));
+                err.remove_prefix(end + 1);
+            }
+            ASSERT_EQ(messages.size(), std::size(said)) << memory.err.substr(0, 2000);
+            for (std::size_t i = 0; i < messages.size(); ++i) {
+                EXPECT_EQ(messages[i].rfind(said[i], 0), 0u) << messages[i].substr(0, 100);
+            }
         }
     }
 }

@@ -394,6 +394,40 @@ TEST(FindGuids, ProgressRedrawsBlankWhatTheLastOneLeft) {
     EXPECT_EQ(writes.back(), "\rvessmark-id: 100% searched, 0:00 left, 1000 of 1000 GUIDs found");
 }
 
+// Each side of where the words change. An hour left is "1:00:00", never "60:00". A whole
+// search is counted in seconds below 90 of them and in minutes from there, "about 2
+// minutes" at 90 as the page says it (web/page/search.js, rounding half up as
+// std::lround does), so that both say the same of the same computer.
+TEST(FindGuids, DurationsOnEachSideOfTheirEdges) {
+    constexpr std::uint64_t kAll = std::uint64_t{1} << 32;
+    const struct {
+        double seconds;
+        std::string_view left;
+    } lefts[] = {
+        {59.4, "0:59"},      {59.5, "1:00"},      {3599.0, "59:59"},   {3599.4, "59:59"},
+        {3599.5, "1:00:00"}, {3600.0, "1:00:00"}, {3601.0, "1:00:01"},
+    };
+    for (const auto& c : lefts) {
+        // Half searched in this long: as long again left.
+        const std::string text = SearchProgressText({kAll / 2, kAll, 0}, c.seconds, 1);
+        EXPECT_NE(text.find(", " + std::string(c.left) + " left, "), std::string::npos)
+            << c.seconds << " s: " << text;
+    }
+    const struct {
+        double seconds;
+        std::string_view said;
+    } wholes[] = {
+        {1.0, "about 1 second"},    {1.5, "about 2 seconds"},   {89.0, "about 89 seconds"},
+        {89.4, "about 89 seconds"}, {89.5, "about 90 seconds"}, {90.0, "about 2 minutes"},
+        {91.0, "about 2 minutes"},  {149.9, "about 2 minutes"}, {150.0, "about 3 minutes"},
+    };
+    for (const auto& c : wholes) {
+        // The rate at which the whole space takes this long, on one thread.
+        EXPECT_EQ(SearchTimeEstimate(static_cast<double>(kAll) / c.seconds, 1), c.said)
+            << c.seconds << " s";
+    }
+}
+
 // How long a whole search would take, as a GUID's rejection says it.
 TEST(FindGuids, SearchTimeEstimate) {
     const struct {

@@ -295,6 +295,7 @@ struct Child {
     std::optional<rlim_t> address_space;  // RLIMIT_AS, in bytes
     bool interrupt_ignored = false;       // SIGINT ignored, as a shell's background job has it
     int error_terminal = -1;              // a pseudo-terminal's master: standard error its slave
+    bool output_terminal = false;         // standard output on that slave too
 
     pid_t pid = -1;
     fs::path in_file = Temp("in");
@@ -319,7 +320,9 @@ struct Child {
         ASSERT_GE(pid, 0);
         if (pid != 0) return;
         const int in = open(in_file.c_str(), O_RDONLY);
-        const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int out = output_terminal
+                            ? open(slave.c_str(), O_RDWR | O_NOCTTY)
+                            : open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = error_terminal >= 0
                             ? open(slave.c_str(), O_RDWR | O_NOCTTY)
                             : open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -529,6 +532,135 @@ TEST(Program, ProgressLineStaysOnOneRowOfTheTerminal) {
     }
     EXPECT_GE(redraws, 8u) << seen;
     EXPECT_GT(narrow, 3u) << seen;
+}
+
+// A pseudo-terminal of the test's own, this many columns wide from the start, that passes
+// bytes as they are (no "\n" made "\r\n"). The slave is held open here too, so that
+// reading the master never fails for want of a writer on the other side.
+struct Terminal {
+    int master = -1;
+    int slave = -1;
+    std::string seen;  // everything read from it so far
+
+    explicit Terminal(unsigned short columns) {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = columns;
+        if (ioctl(master, TIOCSWINSZ, &size) != 0) return;
+        slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+        if (slave < 0) return;
+        termios mode{};
+        tcgetattr(slave, &mode);
+        cfmakeraw(&mode);
+        tcsetattr(slave, TCSANOW, &mode);
+    }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+    ~Terminal() {
+        if (slave >= 0) close(slave);
+        if (master >= 0) close(master);
+    }
+    bool ready() const { return slave >= 0; }
+
+    // Reads until `until` says enough, or nothing more came for 100 ms after the limit.
+    template <typename Until>
+    void Read(Until until, std::chrono::seconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!until()) {
+            pollfd poll_fd{master, POLLIN, 0};
+            if (poll(&poll_fd, 1, 100) <= 0) {
+                if (std::chrono::steady_clock::now() > deadline) return;
+                continue;
+            }
+            char buffer[4096];
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0) return;
+            seen.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    std::size_t Redraws() const {
+        return static_cast<std::size_t>(std::count(seen.begin(), seen.end(), '\r'));
+    }
+};
+
+// On a terminal, where standard output and standard error are one screen: the table of
+// an id comes before the message for one rejected after it, as the ids were given, and
+// the lines of standard input likewise.
+TEST(Program, OnATerminalMessagesFollowTheOutputBeforeThem) {
+    const std::string bad = "'bad' is not a Steam account id: " + std::string(kExpectedAnId);
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        std::string shown;
+    } cases[] = {
+        {{"1", "bad"}, "", Table(RowOf(1), "account") + "vessmark-id: " + bad + "\n"},
+        {{"--field", "account", "-"},
+         "1\n2\n3\nbad\n5\n",
+         "1\n2\n3\n\nvessmark-id: line 4: " + bad + "\n5\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        Terminal terminal(80);
+        ASSERT_TRUE(terminal.ready());
+        Child child;
+        child.args = c.args;
+        child.input = c.input;
+        child.error_terminal = terminal.master;
+        child.output_terminal = true;
+        child.Start();
+        // All of it fits in the terminal's buffer: read once the program has ended.
+        EXPECT_EQ(child.Wait(), kExitRejected);
+        terminal.Read([] { return false; }, std::chrono::seconds(0));
+        EXPECT_EQ(terminal.seen, c.shown);
+    }
+}
+
+// The terminal's width is read when the search starts, not only at a resize: started
+// 40 columns wide, every redraw of the progress line fits in 39 (80, the width taken
+// when none is known, would wrap each one); started 120 wide, the line has room for
+// the rate, which 80 columns would leave out.
+TEST(Program, ProgressLineFitsTheTerminalsWidthFromTheStart) {
+    for (const unsigned short columns : {std::uint16_t{40}, std::uint16_t{120}}) {
+        SCOPED_TRACE(columns);
+        Terminal terminal(columns);
+        ASSERT_TRUE(terminal.ready());
+        Child child;
+        // Made-up GUIDs, as above: the search runs until it is stopped.
+        for (int i = 0; i < 1000; ++i) {
+            char guid[33];
+            std::snprintf(guid, sizeof guid, "%024d%08x", i, 0u);
+            child.input.append(guid).append("\n");
+        }
+        child.args = {"--find-guids", "--jobs", "2"};
+        child.error_terminal = terminal.master;
+        child.Start();
+        // The first redraw says "starting"; the ones after it have a rate.
+        terminal.Read([&] { return terminal.Redraws() >= 4; }, std::chrono::seconds(60));
+        kill(child.pid, SIGINT);
+        EXPECT_EQ(child.Wait(), kExitInterrupted);
+        terminal.Read([] { return false; }, std::chrono::seconds(0));
+
+        const std::string& seen = terminal.seen;
+        const std::size_t message = seen.rfind('\r');
+        ASSERT_NE(message, std::string::npos) << seen;
+        std::size_t redraws = 0;
+        std::size_t widest = 0;
+        for (std::size_t at = seen.find('\r'); at < message;) {
+            const std::size_t next = seen.find('\r', at + 1);
+            const std::string_view drawn = std::string_view(seen).substr(at + 1, next - at - 1);
+            if (!drawn.empty()) ++redraws;
+            EXPECT_LE(drawn.size(), columns - 1u) << drawn;
+            widest = std::max(widest, drawn.size());
+            at = next;
+        }
+        EXPECT_GE(redraws, 3u) << seen;
+        // With the rate and the time left a line is 80 characters at the least.
+        if (columns == 120) {
+            EXPECT_GE(widest, 80u) << seen;
+        }
+    }
 }
 
 }  // namespace

@@ -89,6 +89,27 @@ TEST(Program, StandardInputStaysAligned) {
     EXPECT_EQ(result.err, "");
 }
 
+// Standard error where standard output goes (2>&1, one pipe): each message comes after
+// the output of the lines before it, its own line's too, as the ids were given, and past
+// the first of the output's big writes.
+TEST(Program, MessagesFollowTheOutputBeforeThem) {
+    const std::string bad = "'bad' is not a Steam account id: " + std::string(kExpectedAnId);
+    ProgramResult result = RunIdToolProgramOneStream({"--field", "account"}, "1\n2\n3\nbad\n5\n");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "1\n2\n3\n\nvessmark-id: line 4: " + bad + "\n5\n");
+
+    result = RunIdToolProgramOneStream({"1", "bad"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, Table(RowOf(1), "account") + "vessmark-id: " + bad + "\n");
+
+    std::string lines;
+    for (int i = 0; i < 70000; ++i) lines.append("1\n");
+    result = RunIdToolProgramOneStream({"--field", "account"}, lines + "bad\n5\n");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out.find("vessmark-id: "), lines.size() + 1);
+    EXPECT_TRUE(result.out == lines + "\nvessmark-id: line 70001: " + bad + "\n5\n");
+}
+
 // Input as people have it, and nothing lost: each case runs the built program, natively
 // and under Wine alike.
 struct InputCase {

@@ -32,6 +32,11 @@ inline const fixture::Row& RowOf(std::uint32_t account) {
     throw std::logic_error("account not in the fixture");
 }
 
+// Why a text that no form reads, such as "bad", is not an id.
+inline constexpr std::string_view kExpectedAnId =
+    "expected an account number, a SteamID64, STEAM_X:Y:Z, X:Y, [U:1:N], a profile address, "
+    "an invite code or a friend code";
+
 // An id's table; with form, as read from text in that form.
 inline std::string Table(const fixture::Row& row, std::string_view form = {}) {
     const std::string invite(row.invite);

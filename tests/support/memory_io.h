@@ -28,9 +28,13 @@ struct MemoryIo {
         };
         io.write_output = [this](std::string_view text) {
             out.append(text);
+            both.append(text);
             ++output_writes;
         };
-        io.write_error = [this](std::string_view text) { err.append(text); };
+        io.write_error = [this](std::string_view text) {
+            err.append(text);
+            both.append(text);
+        };
     }
     // io's functions point at this object.
     MemoryIo(const MemoryIo&) = delete;
@@ -43,6 +47,8 @@ struct MemoryIo {
     std::size_t offset = 0;
     std::string out;
     std::string err;
+    // out and err as one stream shows them (2>&1, a terminal): in the order written.
+    std::string both;
     int output_writes = 0;
     // Wired to the members above; a test sets the rest (read_local_accounts...).
     IdToolIo io;

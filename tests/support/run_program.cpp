@@ -102,7 +102,8 @@ void AppendQuoted(std::wstring& line, const std::wstring& arg) {
     line.push_back(L'"');
 }
 
-int Run(const fs::path& program, const std::vector<std::string>& args, const StreamFiles& files) {
+int Run(const fs::path& program, const std::vector<std::string>& args, const StreamFiles& files,
+        bool error_to_output) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     std::wstring line;
     AppendQuoted(line, program.wstring());
@@ -130,7 +131,8 @@ int Run(const fs::path& program, const std::vector<std::string>& args, const Str
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdInput = in.get();
         startup.hStdOutput = out.get();
-        startup.hStdError = err.get();
+        // One handle for both: one file position, each write where the last one ended.
+        startup.hStdError = error_to_output ? out.get() : err.get();
         // Wine now and then refuses a start among many quick ones on a busy machine; a
         // second try tells that apart from a program that cannot start at all.
         bool started = false;
@@ -238,7 +240,9 @@ Outcome Run(const fs::path& program, const std::vector<std::string>& args, const
                 out = out_pipe[1];
                 break;
         }
-        const int err = open(files.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = streams.error_to_output
+                            ? out
+                            : open(files.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
         if (streams.in == In::closed) {
             close(0);
@@ -299,20 +303,36 @@ ProgramResult RunIdToolProgram(const std::vector<std::string>& args, std::string
     return RunProgram(ProgramPath(), args, input);
 }
 
-ProgramResult RunProgram(const fs::path& program, const std::vector<std::string>& args,
-                         std::string_view input) {
+namespace {
+
+ProgramResult RunAnywhere(const fs::path& program, const std::vector<std::string>& args,
+                          std::string_view input, bool error_to_output) {
 #ifdef _WIN32
     const StreamFiles files;
     WriteFile(files.in, input);
     ProgramResult result;
-    result.exit_code = Run(program, args, files);
+    result.exit_code = Run(program, args, files, error_to_output);
     result.raw_out = ReadRaw(files.out);
     result.out = ReadFile(files.out);
-    result.err = ReadFile(files.err);
+    result.err = error_to_output ? "" : ReadFile(files.err);
     return result;
 #else
-    return RunProgram(program, args, input, ProgramStreams{});
+    ProgramStreams streams;
+    streams.error_to_output = error_to_output;
+    return RunProgram(program, args, input, streams);
 #endif
+}
+
+}  // namespace
+
+ProgramResult RunProgram(const fs::path& program, const std::vector<std::string>& args,
+                         std::string_view input) {
+    return RunAnywhere(program, args, input, false);
+}
+
+ProgramResult RunIdToolProgramOneStream(const std::vector<std::string>& args,
+                                        std::string_view input) {
+    return RunAnywhere(ProgramPath(), args, input, true);
 }
 
 #ifndef _WIN32
@@ -332,7 +352,7 @@ ProgramResult RunProgram(const fs::path& program, const std::vector<std::string>
     result.peak_kib = outcome.peak_kib;
     result.raw_out = ReadRaw(files.out);
     result.out = ReadFile(files.out);
-    result.err = ReadFile(files.err);
+    result.err = streams.error_to_output ? "" : ReadFile(files.err);
     return result;
 }
 #endif

@@ -23,6 +23,10 @@ ProgramResult RunIdToolProgram(const std::vector<std::string>& args, std::string
 // The same for a copy of it elsewhere.
 ProgramResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                          std::string_view input = {});
+// Standard error sent where standard output goes, as `2>&1` does: out holds both streams
+// in the order they were written, and err nothing.
+ProgramResult RunIdToolProgramOneStream(const std::vector<std::string>& args,
+                                        std::string_view input = {});
 
 #ifndef _WIN32
 // Streams other than plain files, for the failures a user's shell can give.
@@ -31,6 +35,7 @@ struct ProgramStreams {
     enum class Out { file, device_full, closed_pipe } out = Out::file;
     std::size_t filler = 0;  // In::pipe: this many 'x' bytes follow the input
     bool ignore_sigpipe = false;
+    bool error_to_output = false;  // Out::file: standard error there too, as `2>&1`
 };
 ProgramResult RunIdToolProgram(const std::vector<std::string>& args, std::string_view input,
                                const ProgramStreams& streams);
