@@ -19,7 +19,10 @@ const searchRange = () => {
 };
 
 function seconds(value) {
-  if (value < 90) return 'about ' + Math.round(Math.max(value, 1)) + ' seconds';
+  if (value < 90) {
+    const rounded = Math.round(Math.max(value, 1));
+    return 'about ' + rounded + (rounded === 1 ? ' second' : ' seconds');
+  }
   return 'about ' + Math.round(value / 60) + ' minutes';
 }
 
