@@ -416,9 +416,19 @@ TEST(Program, ThreadsThatCannotStartDoNotAbort) {
     child.args = {"--find-guids", "--jobs",  "1024",
                   "--field",      "account", "8d3cb34e5ac9dc18d1971fa3378d3c0c"};
     child.address_space = AddressSpaceNow() + rlim_t{1000000} * 1024;
-    child.Start();
-    const int status = child.Wait();
-    const std::string err = child.Err();
+    int status = 0;
+    std::string err;
+    // Under the sanitizers the limit may first be met by AddressSanitizer's own
+    // bookkeeping for a new thread, which ends the process before the program could see
+    // anything fail: that run says nothing of the program, so it is run again (a few
+    // times at most; every run failing so is a failure).
+    constexpr std::string_view kSanitizerOwnFailure = "AddressSanitizer failed to allocate";
+    for (int run = 0; run < 3; ++run) {
+        child.Start();
+        status = child.Wait();
+        err = child.Err();
+        if (err.find(kSanitizerOwnFailure) == std::string::npos) break;
+    }
     ASSERT_TRUE(status == 0 || status == kExitInternal)
         << "status " << status << ", standard error: " << err;
     if (status == 0) {
