@@ -287,6 +287,19 @@ TEST(Program, InterruptedSearchExits130) {
         << err;
 }
 
+// A thousand made-up GUIDs, one a line (that an account has one is a chance of 1 in
+// 2^86), so a search runs until it is stopped. Each holds a letter, so none reads as an
+// account number written in 32 digits.
+std::string MadeUpGuidLines() {
+    std::string lines;
+    for (int i = 0; i < 1000; ++i) {
+        char guid[33];
+        std::snprintf(guid, sizeof guid, "%024dffffffff", i);
+        lines.append(guid).append("\n");
+    }
+    return lines;
+}
+
 // A vessmark-id child of the test's own making, for what RunIdToolProgram cannot set up:
 // a limit, a signal ignored from the start, standard error on a terminal.
 struct Child {
@@ -484,13 +497,7 @@ TEST(Program, ProgressLineStaysOnOneRowOfTheTerminal) {
     cfmakeraw(&mode);
     tcsetattr(slave, TCSANOW, &mode);
     Child child;
-    // Made-up GUIDs (that an account has one is a chance of 1 in 2^86): the search runs
-    // until it is stopped.
-    for (int i = 0; i < 1000; ++i) {
-        char guid[33];
-        std::snprintf(guid, sizeof guid, "%024d%08x", i, 0u);
-        child.input.append(guid).append("\n");
-    }
+    child.input = MadeUpGuidLines();
     child.args = {"--find-guids", "--jobs", "2"};
     child.error_terminal = master;
     child.Start();
@@ -637,12 +644,7 @@ TEST(Program, ProgressLineFitsTheTerminalsWidthFromTheStart) {
         Terminal terminal(columns);
         ASSERT_TRUE(terminal.ready());
         Child child;
-        // Made-up GUIDs, as above: the search runs until it is stopped.
-        for (int i = 0; i < 1000; ++i) {
-            char guid[33];
-            std::snprintf(guid, sizeof guid, "%024d%08x", i, 0u);
-            child.input.append(guid).append("\n");
-        }
+        child.input = MadeUpGuidLines();
         child.args = {"--find-guids", "--jobs", "2"};
         child.error_terminal = terminal.master;
         child.Start();
