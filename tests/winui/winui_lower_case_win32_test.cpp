@@ -42,10 +42,10 @@ struct Disagreement {
     char16_t system;  // what CharLowerBuffW gives
 };
 
-// Wine 8's table (and, as far as is known, Windows' own) lower-cases only letters whose
-// lower case has them as its upper case; Unicode also lower-cases these seven, whose
-// lower case goes back up to another letter. A title is never wrong by them: the system
-// keeps the letter as it is.
+// Wine 8's table lower-cases only letters whose lower case has them as its upper case;
+// Unicode also lower-cases these seven, whose lower case goes back up to another letter.
+// Windows' own table was not compared here: where it parts from Wine's, this list is the
+// place that says so. A title is never wrong by them: the system keeps the letter.
 constexpr Disagreement kKnownDisagreements[] = {
     {0x0130, 0x0130},  // İ: Unicode i, whose upper case is I
     {0x01C5, 0x01C5},  // ǅ, title case: Unicode ǆ, whose upper case is Ǆ
